@@ -1,0 +1,148 @@
+// The table of German runtime messages by error code.
+#include <string>
+#include <string_view>
+
+#include "interp/errors.h"
+#include "platform/text/cp1252.h"
+
+namespace vk {
+namespace {
+
+struct Message {
+  int code;
+  std::string_view utf8;
+};
+
+// Texts as the runtime shows them, typos included ("möglioch", "vorraus").
+constexpr Message kMessages[] = {
+    {100, "Systemvariable unbekannt: "},
+    {101, "Funktion unbekannt: "},
+    {102, "Befehl unbekannt: "},
+    {103, "Integer-Variable erwartet!"},
+    {104, "Dateikennung erwartet!"},
+    {105, "Tabellenkennung erwartet!"},
+    {106, "ENDIF bzw. ELSE nicht gefunden!"},
+    {107, "ENDIF nicht gefunden!"},
+    {108, "Zu tiefe WHILE-Verschachtelung!"},
+    {109, "ENDWHILE bzw. WEND nicht gefunden!"},
+    {110, "WHILE fehlt!"},
+    {111, "GOSUB/PROC fehlt!"},
+    {112, "PROC fehlt!"},
+    {113, "Label nicht gefunden: "},
+    {114, "Zu tiefe GOSUB/PROC-Verschachtelung!"},
+    {115, "ENDPROC nicht gefunden!"},
+    {116, "\"DIM%\" darf nur einmal verwandt werden!"},
+    {117, "\"DIM&\" darf nur einmal verwandt werden!"},
+    {118, "\"DIM$\" darf nur einmal verwandt werden!"},
+    {119, "\"DIM!\" darf nur einmal verwandt werden!"},
+    {120, "STARTPRINT fehlt!"},
+    {121, "Bereichs-Variable erwartet!"},
+    {122, "Variablenbezeichner fehlerhaft: "},
+    {123, "Variablenname zu lang: "},
+    {124, "STARTPAINT fehlt!"},
+    {200, "Ungültiger Funktionswert!"},
+    {201, "Division durch 0!"},
+    {202, "Falscher Typ für @DTOC$ !"},
+    {203, "Falscher Typ für @CTOD$ !"},
+    {204, "String-Index ist < 1 !"},
+    {205, "Substring-Nr ist < 1 !"},
+    {206, "So viele Elemente sind nicht da!"},
+    {207, "Bereichsgrenze überschritten: "},
+    {208, "Kommandozeilenparameter fehlt!"},
+    {209, "Datei nicht gefunden: "},
+    {210, "Dateinummer nicht im erlaubten Bereich!"},
+    {211, "Parameterzahl muß zwischen 0 und 12 liegen!"},
+    {212, "Zu wenig Parameter!"},
+    {213, "Funktionsargument fehlt!"},
+    {214, "Keine Zahl: "},
+    {215, "Variable nicht declariert: "},
+    {216, "Falscher Parametertyp: "},
+    {217, "Speicher für Integer-Variablen erschöpft!"},
+    {218, "Speicher für LongInt-Variablen erschöpft!"},
+    {219, "Speicher für String-Variablen erschöpft!"},
+    {220, "Speicher für Float-Variablen erschöpft!"},
+    {221, "Während der Druckausgabe verboten: "},
+    {222, "Box nicht innerhalb des Fensters!"},
+    {223, "Negative Fenstergröße!"},
+    {224, "ICON nicht vorhanden: "},
+    {225, "ICON nicht vorhanden! (Nur 0..4)"},
+    {226, "Fehler bei der Menüerstellung!"},
+    {227, "Zu tiefe Menüverschachtelung!"},
+    {228, "Bitmap nicht ladbar: "},
+    {229, "Bitmap konnte nicht gespeichert werden: "},
+    {230, "Cursor nicht vorhanden!"},
+    {231, "Es sind lediglich 0 bis 9999 Elemente erlaubt!"},
+    {232, "Zu viele Elemente!"},
+    {233, "Das Element gibt es nicht!"},
+    {234, "Fehler bei der Tonerzeugung!"},
+    {235, "Drucken ist nicht möglioch!"},
+    {236, "Fehler bei der HardCopy!"},
+    {237, "Der Befehl setzt ein Fenster vorraus!"},
+    {238, "Stringende fehlt!"},
+    {239, "Speicher für Bereichs-Variablen erschöpft!"},
+    {240, "Zu wenig Speicher für Bereichs-Variable!"},
+    {241, "Bereichsvariable ist bereits DIMensioniert!"},
+    {242, "Ungültiges Fenster-Handle!"},
+    {243, "Bereichsvariable ist nicht DIMensioniert!"},
+    {244, "Der Text paßt nicht komplett in die Bereichsvariable!"},
+    {245, "Die Parameterzahl unterscheidet sich von der Parameterbeschreibung!"},
+    {246, "Ungültiger Typ in der Parameterbeschreibung!"},
+    {247, "Fehler beim Laden der DLL: "},
+    {248, "Funktion in DLL nicht vohanden: "},
+    {249, "Zwischen STARTPAINT/ENDPAINT verboten: "},
+    {250, "SETTIMER fehlt!"},
+    {251, "Der TIMER ist schon eingestellt!"},
+    {252, "Menü ist nicht ladbar: "},
+    {300, "Datei kann nicht gelesen werden: "},
+    {301, "Datei kann nicht erzeugt werden: "},
+    {302, "Fehler beim Lesen: "},
+    {303, "Fehler beim Schreiben: "},
+    {500, "ODBC ist nicht initialisiert!"},
+    {501, "Fehler bei der ODBC-Initialisierung!"},
+    {502, "ODBC.DLL nicht gefunden!"},
+    {503, "ODBC-Fehler"},
+    {504, " Sätze bearbeitet!"},
+    {505, "Operation erfolgreich!"},
+    {506, "Ergebnisdatei kann nicht geöffnet werden!"},
+    {507, "Zu große Ergebnismenge!"},
+    {600, "dB-Fehler: "},
+    {601, "Datei nicht gefunden"},
+    {602, "Doppelter Feldname"},
+    {603, "Ungültige Feldlänge"},
+    {604, "Ungültige Dezimalstellen"},
+    {605, "Index-Datei nicht in Ordnung"},
+    {606, "Feld nicht gefunden"},
+    {607, "Dateiname fehlerhaft"},
+    {608, "Schlüsselfeld nicht in Ordnung"},
+    {609, "Tabellennummer nicht im erlaubten Bereich!"},
+    {610, "Tabellennummer noch nicht vergeben!"},
+    {611, "Formel nicht in Ordnung"},
+    {612, "Feld beim Lesen nicht gefunden"},
+    {613, "Feldnummer beim Lesen nicht gefunden"},
+    {614, "Feld zum Schreiben nicht gefunden"},
+    {615, "Feldnummer zum Schreiben nicht gefunden"},
+    {800, "Datei laden:"},
+    {801, "Zeile "},
+    {802, "Aufruf mit: \r\nVESKAR [<Dateiname>]"},
+    {803, "Aufruf mit: \r\nVESKRUN [<Dateiname>]"},
+    {804, "Aufruf mit: \r\nVESKCOMP [<Dateiname>]"},
+    {901, "Nur 9999 Zeilen sind erlaubt!"},
+    {902, "Zeile zu lang (max. 254 Zeichen)!"},
+    {903, "INCLUDE-Datei nicht gefunden!"},
+    {904, "INCLUDE-Verschachtelung verboten!"},
+    {905, "Keine VESKAR² Datei!"},
+    {906, "Programmdatei fehlerhaft!"},
+    {907, "Compiliere Zeile"},
+    {908, "Programm:"},
+    {999, "Programm abgebrochen!"},
+};
+
+}  // namespace
+
+std::string error_message(int code) {
+  for (const auto& m : kMessages)
+    if (m.code == code) return cp1252::from_utf8(m.utf8);
+  return "UNERWARTETER FEHLER!";
+}
+
+}  // namespace vk

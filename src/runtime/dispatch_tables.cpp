@@ -1,0 +1,60 @@
+// Fills the dispatch tables with the handlers of every subsystem.
+#include "runtime/dispatch_tables.h"
+
+#include "builtins/function_dispatch.h"
+#include "builtins/system_variables.h"
+#include "interp/arrays.h"
+#include "interp/control_flow.h"
+#include "interp/statement_loop.h"
+#include "interp/tokens.h"
+#include "interp/variables.h"
+#include "sys/console_io.h"
+
+namespace vk {
+namespace {
+
+Dispatch build() {
+  Dispatch d;
+  d.call_function = call_function;
+  d.eval_sysvar = eval_system_variable;
+
+  install_loop_statements(d);
+  install_control_flow(d);
+
+  d.statements[stmt::DECLARE] = stmt_declare;
+  d.statements[stmt::LET] = stmt_let;
+  d.statements[stmt::INC] = stmt_inc;
+  d.statements[stmt::DEC] = stmt_dec;
+  d.statements[stmt::INCBY] = stmt_incby;
+  d.statements[stmt::DECBY] = stmt_decby;
+  d.statements[stmt::DIM_INT] = stmt_dim_int;
+  d.statements[stmt::DIM_LONG] = stmt_dim_long;
+  d.statements[stmt::DIM_FLOAT] = stmt_dim_float;
+  d.statements[stmt::DIM_TEXT] = stmt_dim_text;
+  d.statements[stmt::ELEM_INT] = stmt_elem_int;
+  d.statements[stmt::ELEM_LONG] = stmt_elem_long;
+  d.statements[stmt::ELEM_FLOAT] = stmt_elem_float;
+  d.statements[stmt::ELEM_TEXT] = stmt_elem_text;
+  d.statements[stmt::PARAMETERS] = stmt_parameters;
+  d.statements[stmt::PRINT] = stmt_print;
+  d.statements[stmt::INPUT] = stmt_input;
+  d.statements[stmt::TEXTWIDTH] = stmt_textwidth;
+  d.statements[stmt::FILEMODE] = stmt_filemode;
+
+  d.functions[fn::ELEM_INT] = fn_elem_int;
+  d.functions[fn::ELEM_LONG] = fn_elem_long;
+  d.functions[fn::ELEM_FLOAT] = fn_elem_float;
+  d.functions[fn::ELEM_TEXT] = fn_elem_text;
+
+  install_core_system_variables(d);
+  return d;
+}
+
+}  // namespace
+
+const Dispatch& dispatch_tables() {
+  static const Dispatch d = build();
+  return d;
+}
+
+}  // namespace vk

@@ -1,0 +1,132 @@
+// The command line, the choice of the program image (named program file,
+// image appended to this executable, image inside a named executable), the
+// start-up boxes, and the run from loading to the end of the program.
+#include "runtime/startup.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+
+#include "interp/errors.h"
+#include "interp/statement_loop.h"
+#include "platform/text/cp1252.h"
+#include "runtime/program_image.h"
+
+namespace vk {
+namespace {
+
+bool exists(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// DOS programs name files in any case and with backslashes: an existing file
+// is found whatever the case of its name.
+std::string resolve_program_path(std::string path) {
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  if (path.empty() || exists(path)) return path;
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return path;
+  std::string found = path;
+  while (const dirent* e = ::readdir(d)) {
+    if (::strcasecmp(e->d_name, base.c_str()) == 0) {
+      found = (slash == std::string::npos ? std::string() : dir) + e->d_name;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+std::string own_executable() {
+  char buf[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
+// Decides where the image comes from and opens it; ends the run with a box
+// when there is no program or the file cannot be opened.
+int open_program(Runtime& rt, const Options& options) {
+  StartInfo& s = rt.start;
+  const bool has_argument = !options.command.empty();
+  const std::string first_arg = has_argument ? resolve_program_path(options.command[0]) : std::string();
+  const bool is_program = has_argument && recognise_program_file(first_arg);
+  bool found = false;
+  if (!is_program) {
+    s.image_offset = own_appended_offset();
+    if (s.image_offset != 0) {
+      found = true;
+      s.program_path = own_executable();
+    }
+  }
+  if (!has_argument && !found) startup_failure(rt, 803, {}, 2);  // no file dialog without windows
+  if (!found) {
+    std::string path = options.command[0];
+    if (path.find('.') == std::string::npos) path += ".VKC";
+    s.program_path = resolve_program_path(path);
+    s.image_offset = 0;
+    if (!recognise_program_file(s.program_path)) s.image_offset = executable_image_offset(s.program_path);
+  }
+  const int fd = ::open(s.program_path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) startup_failure(rt, 209, cp1252::from_utf8(s.program_path), 2);
+  return fd;
+}
+
+}  // namespace
+
+bool parse_options(int argc, char** argv, Options& options, int& exit_code) {
+  CLI::App app{"veskar runs VESKAR programs (.VKC images or executables with an appended image)."};
+  app.prefix_command();
+  app.add_flag("--headless", options.headless,
+               "Run without a display: console text on standard output, message boxes on standard error");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    exit_code = app.exit(e);
+    return false;
+  }
+  options.command = app.remaining();
+  return true;
+}
+
+void reset_interpreter(Runtime& rt) {
+  Interp& in = rt.in;
+  rt.start.file_open_mode = 2;
+  in.current_line = 0;
+  in.stop_requested = false;
+  in.error_mode = 1;
+  in.last_error_kind = 0;
+  in.last_error_code = 0;
+  in.statement_counter = 0;
+  in.gosub_depth = 0;
+  in.while_depth = 0;
+  in.number_decimals = 6;
+}
+
+int run_program(Runtime& rt, const Options& options) {
+  try {
+    for (const std::string& a : options.command) rt.start.arguments.push_back(cp1252::from_utf8(a));
+    rt.start.long_name_mode = -1;
+    rt.start.file_open_mode = 0;  // read only while the image is read
+    const int fd = open_program(rt, options);
+    // An argument that only served to find an image in another executable is
+    // still the program's first argument, as for the original runtime.
+    load_program_image(rt, fd, rt.start.image_offset);
+    reset_interpreter(rt);
+    run_statement_loop(rt);
+    end_program(rt, 0);
+  } catch (const ProgramEnd& end) {
+    rt.host->flush();
+    return end.exit_code;
+  }
+}
+
+}  // namespace vk

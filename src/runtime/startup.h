@@ -1,0 +1,28 @@
+// Start-up: the command line, locating the program (named file, image
+// appended to this executable, or image in another executable), loading it,
+// and running the statement loop to the end of the program.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "interp/state.h"
+
+namespace vk {
+
+struct Options {
+  bool headless = false;
+  std::vector<std::string> command;  // PROGRAM and its arguments, as given
+};
+
+// Parses veskar's own options; the first word that is not an option and
+// everything after it belong to the program. Returns false after printing
+// help or an error (exit code in `exit_code`).
+bool parse_options(int argc, char** argv, Options& options, int& exit_code);
+
+// Locates, loads and runs the program; returns the process exit code.
+int run_program(Runtime& rt, const Options& options);
+
+// Sets the interpreter's initial state for a loaded program.
+void reset_interpreter(Runtime& rt);
+
+}  // namespace vk
