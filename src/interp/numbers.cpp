@@ -65,7 +65,6 @@ bool parse_float(Bytes s, double& out) {
   out = 0.0;
   int i = 0;
   while (i < s.n && s.p[i] == ' ') ++i;
-  const int start = i;
   bool negative = false;
   if (i < s.n && (s.p[i] == '+' || s.p[i] == '-')) negative = s.p[i++] == '-';
   const int mantissa = i;
@@ -85,7 +84,6 @@ bool parse_float(Bytes s, double& out) {
     if (exp_digits == 0) return false;
   }
   if (i != s.n) return false;
-  (void)start;
   // from_chars takes no "+" sign; the sign is applied afterwards.
   const char* first = reinterpret_cast<const char*>(s.p + mantissa);
   const char* last = reinterpret_cast<const char*>(s.p + s.n);
@@ -107,27 +105,94 @@ void format_long(Text& out, int32_t v, int width) {
   right_align(out, buf, static_cast<int>(res.ptr - buf), width);
 }
 
+// Shortest decimal digits that read back as v (v > 0, finite): digits "d1d2..."
+// and the decimal exponent e with v = 0.d1d2... * 10^e.
+int shortest_digits(double v, char* digits, int& e) {
+  char buf[40];
+  char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific).ptr;
+  int n = 0;
+  const char* p = buf;
+  for (; p < end && *p != 'e'; ++p)
+    if (*p != '.') digits[n++] = *p;
+  int exp10 = 0;
+  std::from_chars(p + 1 + (p[1] == '+'), end, exp10);
+  e = exp10 + 1;
+  while (n > 1 && digits[n - 1] == '0') --n;
+  return n;
+}
+
+// Rounds the digit string to `keep` digits, halves away from zero. Returns the
+// new count; e grows by one when the rounding carries into a new digit.
+int round_digits(char* digits, int n, int keep, int& e) {
+  if (keep >= n) return n;
+  if (keep < 0) return 0;
+  const bool up = digits[keep] >= '5';
+  n = keep;
+  if (!up) return n;
+  int i = n - 1;
+  while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+  if (i >= 0) {
+    ++digits[i];
+  } else {
+    for (int k = n; k > 0; --k) digits[k] = digits[k - 1];
+    digits[0] = '1';
+    ++n;
+    ++e;
+  }
+  return n;
+}
+
 void format_float(Text& out, double v, int decimals, int width) {
   char buf[700];
-  int n;
+  int n = 0;
   if (std::isnan(v)) {
     n = std::snprintf(buf, sizeof buf, "NAN");
   } else if (std::isinf(v)) {
     n = std::snprintf(buf, sizeof buf, v < 0 ? "-INF" : "INF");
-  } else if (v == 0.0) {
-    v = 0.0;  // no negative zero
-  }
-  if (!std::isnan(v) && !std::isinf(v)) {
+  } else {
+    // Decimal rounding works on the shortest digits that read back as v, with
+    // halves going away from zero: 2.5 gives 3 and 0.125 gives 0.13.
+    const bool negative = v < 0;
+    char digits[40] = {};
+    int e = 0, count = 0;
+    if (v != 0.0) count = shortest_digits(std::fabs(v), digits, e);
     if (decimals >= 0) {
       const int d = std::min(decimals, kMaxText);
-      n = static_cast<int>(std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, d).ptr - buf);
+      if (count > 0) {
+        if (e + d < 0) count = 0;
+        else if (e + d == 0) count = digits[0] >= '5' ? (digits[0] = '1', ++e, 1) : 0;
+        else count = round_digits(digits, count, e + d, e);
+      }
+      if (negative && count > 0) buf[n++] = '-';
+      // Integer digits, then the point and `d` decimals.
+      if (count == 0 || e <= 0) {
+        buf[n++] = '0';
+      } else {
+        for (int i = 0; i < e; ++i) buf[n++] = i < count ? digits[i] : '0';
+      }
+      if (d > 0) {
+        buf[n++] = '.';
+        for (int i = 0; i < d; ++i) {
+          const int k = e + i;  // index of this decimal in the digit string
+          buf[n++] = (count > 0 && k >= 0 && k < count) ? digits[k] : '0';
+        }
+      }
     } else {
-      // Exponent notation with ten digits after the point and an exponent of
-      // at least two digits, as the 40-bit real carries about eleven digits.
-      char* p = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 10).ptr;
-      n = static_cast<int>(p - buf);
-      for (int k = 0; k < n; ++k)
-        if (buf[k] == 'e') buf[k] = 'E';
+      // Exponent notation: eleven significant digits, as the 40-bit real
+      // carries, and an exponent of at least two digits.
+      if (count == 0) {
+        count = 1;
+        digits[0] = '0';
+        e = 1;
+      } else {
+        count = round_digits(digits, count, 11, e);
+      }
+      if (negative) buf[n++] = '-';
+      buf[n++] = digits[0];
+      buf[n++] = '.';
+      for (int i = 1; i < 11; ++i) buf[n++] = i < count ? digits[i] : '0';
+      const int x = digits[0] == '0' ? 0 : e - 1;
+      n += std::snprintf(buf + n, sizeof buf - static_cast<size_t>(n), "E%c%02d", x < 0 ? '-' : '+', x < 0 ? -x : x);
     }
   }
   right_align(out, buf, std::min(n, kMaxText), width);

@@ -38,7 +38,7 @@ struct Text {
   void set(const uint8_t* p, int n) {
     if (n > kMaxText) n = kMaxText;
     if (n < 0) n = 0;
-    std::memmove(b, p, static_cast<size_t>(n));
+    if (n > 0) std::memmove(b, p, static_cast<size_t>(n));
     len = static_cast<uint8_t>(n);
   }
   void set(Bytes x) { set(x.p, x.n); }

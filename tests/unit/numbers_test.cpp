@@ -61,6 +61,22 @@ TEST(Format, LongAndFloat) {
   EXPECT_EQ(t.str(), "  0.0");
   format_float(t, 123.456, -1, 0);
   EXPECT_EQ(t.str(), "1.2345600000E+02");
+  format_float(t, -0.000123456789012, -5, 0);
+  EXPECT_EQ(t.str(), "-1.2345678901E-04");
+  format_float(t, 0.0, -1, 0);
+  EXPECT_EQ(t.str(), "0.0000000000E+00");
+  // Decimal halves go away from zero, judged on the shortest decimal form.
+  struct Case {
+    double v;
+    int d;
+    const char* text;
+  } cases[] = {{2.5, 0, "3"},       {-2.5, 0, "-3"},    {0.125, 2, "0.13"}, {9.995, 2, "10.00"},
+               {-0.004, 2, "0.00"}, {0.6, 0, "1"},      {0.1, 20, "0.10000000000000000000"},
+               {1e21, 1, "1000000000000000000000.0"},   {99.96, 1, "100.0"}};
+  for (const auto& c : cases) {
+    format_float(t, c.v, c.d, 0);
+    EXPECT_EQ(t.str(), c.text) << c.v;
+  }
   format_float(t, 1e300, 255, 0);  // bounded: cut at 255 bytes, no overflow
   EXPECT_EQ(t.len, 255);
   format_long(t, 1, 30000);  // width bounded by the text size

@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""Start-up paths of the veskar executable: usage box, missing files, names
+without extension, bound executables, MZ executables with an image offset,
+damaged images, scrambled images and a refused standard output."""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+VESKAR = ASM = None
+
+PROGRAM = 'PRINT "params";%PARCOUNT\n'
+
+
+def run(args, cwd, **kw):
+    return subprocess.run(args, cwd=cwd, capture_output=True, timeout=60, **kw)
+
+
+class StartUp(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="veskar-cli-")
+        with open(os.path.join(self.dir, "prog.vks"), "w") as f:
+            f.write(PROGRAM)
+        r = run([ASM, "prog.vks", "-o", "prog.vkc"], self.dir)
+        self.assertEqual(r.returncode, 0, r.stderr)
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    def veskar(self, *args, **kw):
+        return run([VESKAR, "--headless", *args], self.dir, **kw)
+
+    def test_usage_box_without_program(self):
+        r = self.veskar()
+        self.assertEqual(r.returncode, 2)
+        self.assertEqual(r.stderr.decode(), "V E S K A R ² | Aufruf mit:  VESKRUN [<Dateiname>] | OK\n")
+
+    def test_missing_files_and_extension_rule(self):
+        r = self.veskar("MISSING")
+        self.assertEqual(r.returncode, 2)
+        self.assertIn("Datei nicht gefunden: MISSING.VKC | OK", r.stderr.decode())
+        r = self.veskar("../MISSING")  # a dot anywhere: no extension added
+        self.assertIn("Datei nicht gefunden: ../MISSING | OK", r.stderr.decode())
+
+    def test_name_without_dot_finds_file_in_any_case(self):
+        r = self.veskar("PROG", "x")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stdout.decode(), "params2\n")
+
+    def test_bound_executable(self):
+        r = run([ASM, "--bind", "app", "prog.vks"], self.dir)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        r = run(["./app", "a", "b"], self.dir)
+        self.assertEqual((r.returncode, r.stdout.decode()), (0, "params2\n"), r.stderr)
+        # A recognised program file named on the command line wins.
+        with open(os.path.join(self.dir, "other.vks"), "w") as f:
+            f.write('PRINT "other"\n')
+        run([ASM, "other.vks", "-o", "other.VKC"], self.dir)
+        r = run(["./app", "other.VKC"], self.dir)
+        self.assertEqual(r.stdout.decode(), "other\n")
+        # Any other argument stays the program's argument.
+        r = run(["./app", "notaprogram"], self.dir)
+        self.assertEqual(r.stdout.decode(), "params1\n")
+        # The runtime also runs a bound executable named as its program.
+        r = self.veskar("app")
+        self.assertEqual(r.stdout.decode(), "params1\n")
+
+    def test_mz_executable_with_image_offset(self):
+        with open(os.path.join(self.dir, "prog.vkc"), "rb") as f:
+            image = f.read()
+        exe = bytearray(b"MZ" + bytes(126))
+        exe[112:116] = (128).to_bytes(4, "little")
+        with open(os.path.join(self.dir, "OLD.EXE"), "wb") as f:
+            f.write(exe + image)
+        r = self.veskar("OLD.EXE")
+        self.assertEqual((r.returncode, r.stdout.decode()), (0, "params1\n"), r.stderr)
+
+    def test_damaged_and_scrambled_images(self):
+        with open(os.path.join(self.dir, "bad.VKC"), "wb") as f:
+            f.write(b"\x20ZDM-VESKAR2" + bytes(20))
+        r = self.veskar("bad.VKC")
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual(r.stderr.decode(), "V E S K A R ² | Keine VESKAR² Datei! | OK\n")
+        r = run([ASM, "--scramble", "XY", "prog.vks", "-o", "s.VKC"], self.dir)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        with open(os.path.join(self.dir, "s.VKC"), "rb") as f:
+            self.assertNotIn(b"params", f.read())
+        r = self.veskar("s.VKC")
+        self.assertEqual(r.stdout.decode(), "params1\n")
+
+    def test_refused_output_is_an_io_error_not_a_crash(self):
+        with open(os.path.join(self.dir, "full.vks"), "w") as f:
+            f.write('PRINT "lost"\nDECLARE N%\nLET N% = 1X\nPRINT "also lost"\n')
+        run([ASM, "full.vks", "-o", "full.VKC"], self.dir)
+        with open("/dev/full", "wb") as full:
+            r = subprocess.run([VESKAR, "--headless", "full.VKC"], cwd=self.dir, stdout=full,
+                               stderr=subprocess.PIPE, timeout=60)
+        self.assertEqual(r.returncode, 0)
+        self.assertIn("Keine Zahl: 1X | Zeile      3! | OK/Abbrechen", r.stderr.decode())
+
+
+if __name__ == "__main__":
+    p = argparse.ArgumentParser()
+    p.add_argument("--veskar", required=True)
+    p.add_argument("--asm", required=True)
+    a, rest = p.parse_known_args()
+    VESKAR, ASM = os.path.abspath(a.veskar), os.path.abspath(a.asm)
+    unittest.main(argv=[sys.argv[0], *rest])
