@@ -68,12 +68,20 @@ int open_program(Runtime& rt, const Options& options) {
     }
   }
   if (!has_argument && !found) startup_failure(rt, 803, {}, 2);  // no file dialog without windows
+  if (!found && !is_program && exists(first_arg)) {
+    // An executable carrying an image (the original MZ form, or a bound copy
+    // of this runtime) runs that image.
+    s.image_offset = executable_image_offset(first_arg);
+    if (s.image_offset != 0) {
+      found = true;
+      s.program_path = first_arg;
+    }
+  }
   if (!found) {
     std::string path = options.command[0];
     if (path.find('.') == std::string::npos) path += ".VKC";
     s.program_path = resolve_program_path(path);
     s.image_offset = 0;
-    if (!recognise_program_file(s.program_path)) s.image_offset = executable_image_offset(s.program_path);
   }
   const int fd = ::open(s.program_path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) startup_failure(rt, 209, cp1252::from_utf8(s.program_path), 2);
