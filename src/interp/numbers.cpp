@@ -105,41 +105,41 @@ void format_long(Text& out, int32_t v, int width) {
   right_align(out, buf, static_cast<int>(res.ptr - buf), width);
 }
 
-// Shortest decimal digits that read back as v (v > 0, finite): digits "d1d2..."
-// and the decimal exponent e with v = 0.d1d2... * 10^e.
-int shortest_digits(double v, char* digits, int& e) {
+Digits decimal_digits(double v) {
+  Digits g;
+  g.negative = v < 0;
+  if (v == 0.0 || std::isnan(v) || std::isinf(v)) return g;
   char buf[40];
-  char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific).ptr;
-  int n = 0;
+  char* end = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific).ptr;
   const char* p = buf;
   for (; p < end && *p != 'e'; ++p)
-    if (*p != '.') digits[n++] = *p;
+    if (*p != '.') g.d[g.count++] = *p;
   int exp10 = 0;
   std::from_chars(p + 1 + (p[1] == '+'), end, exp10);
-  e = exp10 + 1;
-  while (n > 1 && digits[n - 1] == '0') --n;
-  return n;
+  g.exp10 = exp10 + 1;
+  while (g.count > 1 && g.d[g.count - 1] == '0') --g.count;
+  return g;
 }
 
-// Rounds the digit string to `keep` digits, halves away from zero. Returns the
-// new count; e grows by one when the rounding carries into a new digit.
-int round_digits(char* digits, int n, int keep, int& e) {
-  if (keep >= n) return n;
-  if (keep < 0) return 0;
-  const bool up = digits[keep] >= '5';
-  n = keep;
-  if (!up) return n;
-  int i = n - 1;
-  while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-  if (i >= 0) {
-    ++digits[i];
-  } else {
-    for (int k = n; k > 0; --k) digits[k] = digits[k - 1];
-    digits[0] = '1';
-    ++n;
-    ++e;
+void round_digits(Digits& g, int keep) {
+  if (keep >= g.count) return;
+  if (keep < 0) {
+    g.count = 0;
+    return;
   }
-  return n;
+  const bool up = g.d[keep] >= '5';
+  g.count = keep;
+  if (!up) return;
+  int i = g.count - 1;
+  while (i >= 0 && g.d[i] == '9') g.d[i--] = '0';
+  if (i >= 0) {
+    ++g.d[i];
+  } else {
+    for (int k = g.count; k > 0; --k) g.d[k] = g.d[k - 1];
+    g.d[0] = '1';
+    ++g.count;
+    ++g.exp10;
+  }
 }
 
 void format_float(Text& out, double v, int decimals, int width) {
@@ -152,46 +152,46 @@ void format_float(Text& out, double v, int decimals, int width) {
   } else {
     // Decimal rounding works on the shortest digits that read back as v, with
     // halves going away from zero: 2.5 gives 3 and 0.125 gives 0.13.
-    const bool negative = v < 0;
-    char digits[40] = {};
-    int e = 0, count = 0;
-    if (v != 0.0) count = shortest_digits(std::fabs(v), digits, e);
+    Digits g = decimal_digits(v);
     if (decimals >= 0) {
       const int d = std::min(decimals, kMaxText);
-      if (count > 0) {
-        if (e + d < 0) count = 0;
-        else if (e + d == 0) count = digits[0] >= '5' ? (digits[0] = '1', ++e, 1) : 0;
-        else count = round_digits(digits, count, e + d, e);
+      if (g.count > 0) {
+        if (g.exp10 + d == 0 && g.d[0] >= '5') {
+          g.d[0] = '1';  // rounds up into the last decimal place
+          g.count = 1;
+          ++g.exp10;
+        } else {
+          round_digits(g, g.exp10 + d);
+        }
       }
-      if (negative && count > 0) buf[n++] = '-';
-      // Integer digits, then the point and `d` decimals.
-      if (count == 0 || e <= 0) {
+      if (g.negative && g.count > 0) buf[n++] = '-';
+      if (g.count == 0 || g.exp10 <= 0) {
         buf[n++] = '0';
       } else {
-        for (int i = 0; i < e; ++i) buf[n++] = i < count ? digits[i] : '0';
+        for (int i = 0; i < g.exp10; ++i) buf[n++] = i < g.count ? g.d[i] : '0';
       }
       if (d > 0) {
         buf[n++] = '.';
         for (int i = 0; i < d; ++i) {
-          const int k = e + i;  // index of this decimal in the digit string
-          buf[n++] = (count > 0 && k >= 0 && k < count) ? digits[k] : '0';
+          const int k = g.exp10 + i;  // index of this decimal in the digits
+          buf[n++] = (k >= 0 && k < g.count) ? g.d[k] : '0';
         }
       }
     } else {
       // Exponent notation: eleven significant digits, as the 40-bit real
       // carries, and an exponent of at least two digits.
-      if (count == 0) {
-        count = 1;
-        digits[0] = '0';
-        e = 1;
+      if (g.count == 0) {
+        g.count = 1;
+        g.d[0] = '0';
+        g.exp10 = 1;
       } else {
-        count = round_digits(digits, count, 11, e);
+        round_digits(g, 11);
       }
-      if (negative) buf[n++] = '-';
-      buf[n++] = digits[0];
+      if (g.negative) buf[n++] = '-';
+      buf[n++] = g.d[0];
       buf[n++] = '.';
-      for (int i = 1; i < 11; ++i) buf[n++] = i < count ? digits[i] : '0';
-      const int x = digits[0] == '0' ? 0 : e - 1;
+      for (int i = 1; i < 11; ++i) buf[n++] = i < g.count ? g.d[i] : '0';
+      const int x = g.d[0] == '0' ? 0 : g.exp10 - 1;
       n += std::snprintf(buf + n, sizeof buf - static_cast<size_t>(n), "E%c%02d", x < 0 ? '-' : '+', x < 0 ? -x : x);
     }
   }

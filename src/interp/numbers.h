@@ -21,6 +21,20 @@ bool parse_float(Bytes s, double& out);
 // Decimal form of v, right-aligned with blanks to at least `width` characters.
 void format_long(Text& out, int32_t v, int width);
 
+// Shortest decimal digits that read back as a double: v = 0.d[0]d[1]... x
+// 10^exp10 (count 0 for zero, NaN and infinities).
+struct Digits {
+  char d[40] = {};
+  int count = 0;
+  int exp10 = 0;
+  bool negative = false;
+};
+Digits decimal_digits(double v);
+
+// Keeps `keep` digits, rounding halves away from zero; a carry into a new
+// leading digit raises exp10. keep < 0 leaves no digits.
+void round_digits(Digits& g, int keep);
+
 // v in fixed-point notation with `decimals` digits after the point, or in
 // exponent notation (d.ddddddddddE+dd) when decimals is negative; right-aligned
 // to at least `width` characters.

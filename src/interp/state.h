@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "interp/text.h"
+#include "platform/clock/clock.h"
 #include "platform/host.h"
 
 namespace vk {
@@ -168,6 +169,15 @@ struct StartInfo {
   uint8_t file_open_mode = 2;
 };
 
+// State of the built-in functions: the random seed, the scramble key of
+// @CRYPT$, and the number separators of the international settings.
+struct BuiltinState {
+  uint32_t random_seed = 0;
+  Text crypt_key;
+  uint8_t decimal_separator = ',';
+  uint8_t thousand_separator = '.';
+};
+
 // The dispatch tables, filled in by the runtime layer (the one place that
 // names every subsystem).
 struct Dispatch {
@@ -185,6 +195,8 @@ struct Runtime {
   Interp in;
   IoState io;
   StartInfo start;
+  BuiltinState fn;
+  Clock clock;
   Host* host = nullptr;
   const Dispatch* dispatch = nullptr;
 };

@@ -11,6 +11,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "builtins/intl.h"
 #include "interp/errors.h"
 #include "interp/statement_loop.h"
 #include "platform/text/cp1252.h"
@@ -129,6 +130,7 @@ int run_program(Runtime& rt, const Options& options) {
     // still the program's first argument, as for the original runtime.
     load_program_image(rt, fd, rt.start.image_offset);
     reset_interpreter(rt);
+    load_number_separators(rt);
     run_statement_loop(rt);
     end_program(rt, 0);
   } catch (const ProgramEnd& end) {

@@ -1,0 +1,25 @@
+// The local date and time as the program sees it: the system clock, or a
+// fixed moment set for reproducible runs.
+#pragma once
+#include <optional>
+#include <string_view>
+
+namespace vk {
+
+struct LocalTime {
+  int year = 1980, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+
+class Clock {
+ public:
+  std::optional<LocalTime> fixed;  // when set, the clock stands at this moment
+
+  LocalTime now() const;
+
+  // Parses "YYYY-MM-DD HH:MM:SS.hh" (seconds and hundredths optional; a "T"
+  // may stand for the blank). False when the text is not such a moment.
+  static bool parse(std::string_view text, LocalTime& out);
+};
+
+}  // namespace vk

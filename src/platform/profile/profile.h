@@ -1,0 +1,22 @@
+// INI files with Windows profile semantics: sections and keys compared without
+// regard to case, blanks around names and values trimmed, ";" comment lines,
+// and the caller's default for a missing key. Texts are code page 1252 bytes,
+// as the files hold them.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace vk::profile {
+
+// The value of `key` in `section` of the file, or `fallback` when the file,
+// the section or the key is missing.
+std::string read(const std::string& path, std::string_view section, std::string_view key,
+                 std::string_view fallback = {});
+
+// Writes `key=value` into `section`, replacing the key's line or adding the key
+// at the end of the section (the section at the end of the file when it is
+// new). Other lines stay as they are. Returns false when the file cannot be
+// written.
+bool write(const std::string& path, std::string_view section, std::string_view key, std::string_view value);
+
+}  // namespace vk::profile
