@@ -1,7 +1,9 @@
 // Fills the dispatch tables with the handlers of every subsystem.
 #include "runtime/dispatch_tables.h"
 
+#include "builtins/date_time.h"
 #include "builtins/function_dispatch.h"
+#include "builtins/numeric_functions.h"
 #include "builtins/system_variables.h"
 #include "interp/arrays.h"
 #include "interp/control_flow.h"
@@ -47,6 +49,8 @@ Dispatch build() {
   d.functions[fn::ELEM_TEXT] = fn_elem_text;
 
   install_core_system_variables(d);
+  install_numeric_functions(d);
+  install_date_time_functions(d);
   return d;
 }
 

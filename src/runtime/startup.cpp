@@ -96,6 +96,13 @@ bool parse_options(int argc, char** argv, Options& options, int& exit_code) {
   app.prefix_command();
   app.add_flag("--headless", options.headless,
                "Run without a display: console text on standard output, message boxes on standard error");
+  std::string clock;
+  app.add_option("--clock", clock,
+                 "Stop the program's clock at this moment, \"YYYY-MM-DD HH:MM[:SS[.hh]]\" (for reproducible runs)")
+      ->check([](const std::string& v) {
+        LocalTime t;
+        return Clock::parse(v, t) ? std::string() : "not a moment of the form YYYY-MM-DD HH:MM[:SS[.hh]]";
+      });
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -103,6 +110,11 @@ bool parse_options(int argc, char** argv, Options& options, int& exit_code) {
     return false;
   }
   options.command = app.remaining();
+  if (!clock.empty()) {
+    LocalTime t;
+    Clock::parse(clock, t);
+    options.clock = t;
+  }
   return true;
 }
 
@@ -124,6 +136,7 @@ int run_program(Runtime& rt, const Options& options) {
   try {
     for (const std::string& a : options.command) rt.start.arguments.push_back(cp1252::from_utf8(a));
     rt.start.long_name_mode = -1;
+    if (options.clock) rt.clock.fixed = options.clock;
     rt.start.file_open_mode = 0;  // read only while the image is read
     const int fd = open_program(rt, options);
     // An argument that only served to find an image in another executable is

@@ -2,6 +2,7 @@
 // appended to this executable, or image in another executable), loading it,
 // and running the statement loop to the end of the program.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@ namespace vk {
 
 struct Options {
   bool headless = false;
+  std::optional<LocalTime> clock;  // --clock: the moment the program's clock shows
   std::vector<std::string> command;  // PROGRAM and its arguments, as given
 };
 
