@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds and tests veskar twice: a Debug build with AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-asan), then a Release build (build-release).
+# Installs the packages of scripts/packages.txt first if any is missing.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+bash scripts/install-packages.sh
+
+jobs="$(nproc 2>/dev/null || echo 2)"
+start=$SECONDS
+
+echo "== Debug build with sanitizers (build-asan)"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESKAR_SANITIZE=ON -DVESKAR_TESTS=ON
+(
+  # LeakSanitizer is on: a leak fails the test that shows it.
+  export ASAN_OPTIONS=detect_leaks=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  cmake --build build-asan -j "$jobs"
+  ctest --test-dir build-asan --output-on-failure -j2
+)
+
+echo "== Release build (build-release)"
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESKAR_SANITIZE=OFF -DVESKAR_TESTS=ON
+cmake --build build-release -j "$jobs"
+ctest --test-dir build-release --output-on-failure -j2
+
+echo "== scripts/test.sh: all passed in $((SECONDS - start)) s"
