@@ -1,30 +1,31 @@
-// Rounding of doubles to the 40-bit mantissa of the 6-byte real, and the
-// float-to-integer conversion built on it.
+// Rounding of doubles to the 40-bit mantissa of the 6-byte real, done on the
+// bits of the double, and the float-to-integer conversion built on it.
 #include "interp/real48.h"
 
+#include <bit>
 #include <cmath>
 
 namespace vk {
 
 double to_real48(double x, bool* overflow) {
+  uint64_t bits = std::bit_cast<uint64_t>(x);
+  const uint64_t sign = bits & 0x8000000000000000ull;
+  bits &= ~0x8000000000000000ull;
+  const int exponent = static_cast<int>(bits >> 52);  // biased by 1023
   if (overflow) *overflow = false;
-  if (std::isnan(x) || std::isinf(x)) {
+  if (exponent == 0x7FF) {  // infinity or not a number
     if (overflow) *overflow = true;
     return x;
   }
-  if (x == 0.0) return 0.0;
-  const double mag = std::fabs(x);
-  int e = 0;
-  const double m = std::frexp(mag, &e);  // mag = m * 2^e, 0.5 <= m < 1
-  // Keep 40 bits: scaled lies in [2^39, 2^40) with 13 fraction bits, so adding
-  // one half and taking the floor is exact.
-  const double kept = std::floor(std::ldexp(m, 40) + 0.5);
-  double r = std::ldexp(kept, e - 40);
-  // The real's smallest normal magnitude is 2^-128 (exponent byte 1); its
-  // largest is just below 2^127 (exponent byte 255).
-  if (r < 0x1p-128) return 0.0;
-  if (r >= 0x1p127 && overflow) *overflow = true;
-  return x < 0 ? -r : r;
+  // The real's smallest magnitude is 2^-128 (exponent byte 1); anything
+  // smaller, subnormal doubles included, becomes 0.
+  if (exponent < 1023 - 128) return 0.0;
+  // Keep 39 of the 52 fraction bits: adding half of the last kept bit and
+  // cutting the rest rounds halves away from zero; a carry moves into the
+  // exponent by itself.
+  bits = (bits + (uint64_t{1} << 12)) & ~((uint64_t{1} << 13) - 1);
+  if (overflow && (bits >> 52) >= 1023 + 127) *overflow = true;
+  return std::bit_cast<double>(bits | sign);
 }
 
 int32_t real48_trunc(double x) {

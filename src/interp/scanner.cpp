@@ -48,48 +48,130 @@ void after_function_call(Runtime& rt, uint8_t separator) {
   }
 }
 
-// Cuts the next argument off rt.in.args.
-Bytes cut_argument(Runtime& rt, uint8_t separator) {
+// Cuts the next argument off rt.in.args, through the memo when there is one.
+Bytes cut_argument(Runtime& rt, uint8_t separator, ScanMemo* m) {
   Interp& in = rt.in;
   Registers& r = in.r;
+  const Bytes args = in.args;
+  if (m && m->args_n == args.n && m->sep == separator) {
+    r.separator_found = m->found;
+    if (m->sets_end) r.end_of_args = true;
+    in.args = args.drop(m->skip);
+    return args.take(m->arg_n);
+  }
   Bytes a;
+  int skip = 0;
+  bool sets_end = false;
   if (separator == SEP_LIST) {
-    const int none = in.args.n + 5;
-    int pc = find_separator(',', in.args);
-    int ps = find_separator(';', in.args);
+    const int none = args.n + 5;
+    int pc = find_separator(',', args);
+    int ps = find_separator(';', args);
     if (pc == 0) pc = none;
     if (ps == 0) ps = none;
     if (pc == ps) {
       r.separator_found = ' ';
-      a = in.args;
-      r.end_of_args = true;
+      a = args;
+      sets_end = true;
     } else {
       const int p = pc < ps ? pc : ps;
       r.separator_found = pc < ps ? ',' : ';';
-      a = in.args.take(p - 1);
-      in.args = in.args.drop(p);
+      a = args.take(p - 1);
+      skip = p;
     }
-    if (in.args.empty()) r.end_of_args = true;
+    if (args.n - skip <= 0) sets_end = true;
   } else if (separator == SEP_REST) {
     r.separator_found = ' ';
-    a = in.args;
-    in.args = in.args.drop(in.args.n);
+    a = args;
+    skip = args.n;
   } else {
     r.separator_found = separator;
-    const int p = find_separator(separator, in.args);
-    if (p > 0) {
-      a = in.args.take(p - 1);
-      in.args = in.args.drop(p);
-    } else {
-      a = in.args;
-      in.args = in.args.drop(in.args.n);
-    }
+    const int p = find_separator(separator, args);
+    a = p > 0 ? args.take(p - 1) : args;
+    skip = p > 0 ? p : args.n;
+  }
+  if (sets_end) r.end_of_args = true;
+  in.args = args.drop(skip);
+  if (m) {
+    *m = ScanMemo{};
+    m->args_n = static_cast<int16_t>(args.n);
+    m->sep = separator;
+    m->found = r.separator_found;
+    m->sets_end = sets_end;
+    m->arg_n = static_cast<int16_t>(a.n);
+    m->skip = static_cast<int16_t>(skip);
   }
   return a;
 }
 
 bool eval_system_variable(Runtime& rt) {
   return rt.dispatch && rt.dispatch->eval_sysvar && rt.dispatch->eval_sysvar(rt);
+}
+
+// Loads a found variable of the given class into the registers.
+void load_variable(Runtime& rt, ArgClass cls, int i) {
+  Interp& in = rt.in;
+  Registers& r = in.r;
+  Variables& v = in.vars;
+  switch (cls) {
+    case ArgClass::TextVar: {
+      r.value_kind = KIND_TEXT;
+      r.text_value = v.texts.values[i];
+      int32_t lv;
+      parse_long(r.text_value.bytes(), lv);
+      r.long_value = lv;
+      r.int_value = static_cast<int16_t>(lv);
+      parse_float(r.text_value.bytes(), r.float_value);
+      break;
+    }
+    case ArgClass::FloatVar:
+      r.value_kind = KIND_FLOAT;
+      r.float_value = v.floats.values[i];
+      r.long_value = real48_trunc(r.float_value);
+      r.int_value = static_cast<int16_t>(r.long_value);
+      set_text_from_float(rt);
+      break;
+    case ArgClass::LongVar:
+      r.value_kind = KIND_LONG;
+      load_long(r, v.longs.values[i]);
+      set_text_from_long(rt);
+      break;
+    default:
+      r.value_kind = KIND_INT;
+      load_long(r, v.ints.values[i]);
+      set_text_from_long(rt);
+      break;
+  }
+}
+
+// The newest record of a variable name (upper case) of the class, or 0.
+int find_variable(const Variables& v, ArgClass cls, Bytes name) {
+  switch (cls) {
+    case ArgClass::TextVar: return v.texts.find(name);
+    case ArgClass::FloatVar: return v.floats.find(name);
+    case ArgClass::LongVar: return v.longs.find(name);
+    default: return v.ints.find(name);
+  }
+}
+
+uint8_t kind_of_class(ArgClass cls) {
+  switch (cls) {
+    case ArgClass::TextVar: return KIND_TEXT;
+    case ArgClass::FloatVar: return KIND_FLOAT;
+    case ArgClass::LongVar: return KIND_LONG;
+    default: return KIND_INT;
+  }
+}
+
+// Class of an upper-cased argument that is no string literal.
+ArgClass classify_plain(Bytes a) {
+  if (a.n == 0) return ArgClass::Number;
+  const uint8_t f = a.front(), l = a.back();
+  if (l == '#') return ArgClass::Other;
+  if (f == '$' || l == '$') return f == '$' ? ArgClass::Other : ArgClass::TextVar;
+  if (f == '!' || l == '!') return f == '!' ? ArgClass::Other : ArgClass::FloatVar;
+  if (f == '&' || l == '&') return f == '&' ? ArgClass::Other : ArgClass::LongVar;
+  if (f == '%' || l == '%') return f == '%' ? ArgClass::Other : ArgClass::IntVar;
+  return ArgClass::Number;
 }
 
 // Evaluates a name, system variable or number held upper-cased in text_value;
@@ -99,14 +181,38 @@ bool evaluate_plain(Runtime& rt) {
   Registers& r = in.r;
   const Bytes a = r.text_value.bytes();
   const uint8_t f = a.n ? a.front() : 0;
-  const uint8_t l = a.n ? a.back() : 0;
-  Variables& v = in.vars;
-
-  if (a.n && l == '#') {
+  const ArgClass cls = classify_plain(a);
+  switch (cls) {
+    case ArgClass::TextVar:
+    case ArgClass::FloatVar:
+    case ArgClass::LongVar:
+    case ArgClass::IntVar: {
+      r.value_kind = kind_of_class(cls);
+      const int i = find_variable(in.vars, cls, a);
+      if (i == 0) return false;
+      load_variable(rt, cls, i);
+      return true;
+    }
+    case ArgClass::Number: {
+      r.value_kind = a.n && std::memchr(a.p, '.', static_cast<size_t>(a.n)) ? KIND_FLOAT : KIND_LONG;
+      int32_t lv;
+      parse_long(a, lv);
+      r.long_value = lv;
+      r.int_value = static_cast<int16_t>(lv);
+      if (!parse_float(a, r.float_value)) {
+        r.value_kind = KIND_TEXT;
+        raise_warning(rt, 214, r.text_value);
+      }
+      return true;
+    }
+    default:
+      break;
+  }
+  if (a.back() == '#') {
     r.value_kind = KIND_LONG;
-    const int i = v.areas.find(a);
+    const int i = in.vars.areas.find(a);
     if (i == 0) return false;
-    const AreaBlock& block = v.areas.values[i];
+    const AreaBlock& block = in.vars.areas.values[i];
     r.long_value = static_cast<int32_t>(block.address);
     if (block.address == 0) raise_error(rt, 243);
     r.int_value = static_cast<int16_t>(r.long_value);
@@ -114,68 +220,92 @@ bool evaluate_plain(Runtime& rt) {
     format_long(r.text_value, r.long_value, in.number_width);
     return true;
   }
-  if (a.n && (f == '$' || l == '$')) {
-    r.value_kind = KIND_TEXT;
-    if (f == '$') return eval_system_variable(rt);
-    const int i = v.texts.find(a);
-    if (i == 0) return false;
-    r.text_value = v.texts.values[i];
-    int32_t lv;
-    parse_long(r.text_value.bytes(), lv);
-    r.long_value = lv;
-    r.int_value = static_cast<int16_t>(lv);
-    parse_float(r.text_value.bytes(), r.float_value);
-    return true;
-  }
-  if (a.n && (f == '!' || l == '!')) {
-    r.value_kind = KIND_FLOAT;
-    if (f == '!') {
-      if (!eval_system_variable(rt)) return false;
-    } else {
-      const int i = v.floats.find(a);
-      if (i == 0) return false;
-      r.float_value = v.floats.values[i];
-      r.long_value = real48_trunc(r.float_value);
-      r.int_value = static_cast<int16_t>(r.long_value);
-    }
-    set_text_from_float(rt);
-    return true;
-  }
-  if (a.n && (f == '&' || l == '&')) {
-    r.value_kind = KIND_LONG;
-    if (f == '&') {
-      if (!eval_system_variable(rt)) return false;
-    } else {
-      const int i = v.longs.find(a);
-      if (i == 0) return false;
-      load_long(r, v.longs.values[i]);
-    }
-    set_text_from_long(rt);
-    return true;
-  }
-  if (a.n && (f == '%' || l == '%')) {
-    r.value_kind = KIND_INT;
-    if (f == '%') {
-      if (!eval_system_variable(rt)) return false;
-    } else {
-      const int i = v.ints.find(a);
-      if (i == 0) return false;
-      load_long(r, v.ints.values[i]);
-    }
-    set_text_from_long(rt);
-    return true;
-  }
-  // A number.
-  r.value_kind = std::memchr(a.p, '.', static_cast<size_t>(a.n)) ? KIND_FLOAT : KIND_LONG;
-  int32_t lv;
-  parse_long(a, lv);
-  r.long_value = lv;
-  r.int_value = static_cast<int16_t>(lv);
-  if (!parse_float(a, r.float_value)) {
-    r.value_kind = KIND_TEXT;
-    raise_warning(rt, 214, r.text_value);
-  }
+  // A system variable (or "$" hexadecimal literal): the prefix sets the kind.
+  r.value_kind = f == '$' ? KIND_TEXT : f == '!' ? KIND_FLOAT : f == '&' ? KIND_LONG : KIND_INT;
+  if (!eval_system_variable(rt)) return false;
+  if (f == '!') set_text_from_float(rt);
+  else if (f != '$') set_text_from_long(rt);
   return true;
+}
+
+bool is_literal(Bytes a) { return a.n > 0 && a.front() == '"' && a.back() == '"'; }
+Bytes literal_inner(Bytes a) { return a.n > 1 ? Bytes{a.p + 1, a.n - 2} : Bytes{}; }
+
+void warn_undeclared(Runtime& rt) {
+  const uint8_t t = rt.in.statement_token;
+  if (t != stmt::DECLARE && t != stmt::PARAMETERS) raise_warning(rt, 215, rt.in.r.text_value);
+}
+
+// Evaluation without memo.
+void evaluate(Runtime& rt, Bytes a, uint8_t expected) {
+  Registers& r = rt.in.r;
+  if (is_literal(a)) {
+    r.value_kind = KIND_TEXT;
+    apply_escapes(r.text_value, literal_inner(a), expected == EXPECT_RAW_TEXT);
+    return;
+  }
+  upper_case(r.text_value, a);
+  if (!evaluate_plain(rt)) warn_undeclared(rt);
+}
+
+// Evaluation through the memo of the argument's bytes.
+void evaluate(Runtime& rt, ScanMemo& m, Bytes a, uint8_t expected) {
+  Interp& in = rt.in;
+  Registers& r = in.r;
+  if (m.cls == ArgClass::Unknown) {
+    if (is_literal(a)) {
+      const Bytes inner = literal_inner(a);
+      const bool escapes = inner.n > 0 && (std::memchr(inner.p, '\\', static_cast<size_t>(inner.n)) ||
+                                          std::memchr(inner.p, 0x01, static_cast<size_t>(inner.n)));
+      m.cls = escapes ? ArgClass::LiteralEscaped : ArgClass::Literal;
+    } else {
+      upper_case(r.text_value, a);
+      m.cls = classify_plain(r.text_value.bytes());
+      if (m.cls == ArgClass::Number) {
+        const Bytes t = r.text_value.bytes();
+        m.number_kind = t.n && std::memchr(t.p, '.', static_cast<size_t>(t.n)) ? KIND_FLOAT : KIND_LONG;
+        parse_long(t, m.long_value);
+        if (!parse_float(t, m.float_value)) m.cls = ArgClass::Other;  // the warning comes each time
+      }
+    }
+  }
+  switch (m.cls) {
+    case ArgClass::Literal:
+      r.value_kind = KIND_TEXT;
+      r.text_value.set(literal_inner(a));
+      return;
+    case ArgClass::LiteralEscaped:
+      r.value_kind = KIND_TEXT;
+      apply_escapes(r.text_value, literal_inner(a), expected == EXPECT_RAW_TEXT);
+      return;
+    case ArgClass::Number:
+      upper_case(r.text_value, a);
+      r.value_kind = m.number_kind;
+      r.long_value = m.long_value;
+      r.int_value = static_cast<int16_t>(m.long_value);
+      r.float_value = m.float_value;
+      return;
+    case ArgClass::IntVar:
+    case ArgClass::LongVar:
+    case ArgClass::TextVar:
+    case ArgClass::FloatVar:
+      if (m.epoch != in.decl_epoch) {
+        upper_case(r.text_value, a);
+        m.index = static_cast<int16_t>(find_variable(in.vars, m.cls, r.text_value.bytes()));
+        m.epoch = in.decl_epoch;
+      }
+      if (m.index != 0) {
+        load_variable(rt, m.cls, m.index);
+        return;
+      }
+      upper_case(r.text_value, a);
+      r.value_kind = kind_of_class(m.cls);
+      warn_undeclared(rt);
+      return;
+    default:
+      evaluate(rt, a, expected);
+      return;
+  }
 }
 
 }  // namespace
@@ -221,16 +351,10 @@ void scan_argument(Runtime& rt, uint8_t separator, uint8_t expected) {
     rt.dispatch->call_function(rt, token);
     after_function_call(rt, separator);
   } else {
-    const Bytes a = cut_argument(rt, separator);
-    if (a.n > 0 && a.front() == '"' && a.back() == '"') {
-      r.value_kind = KIND_TEXT;
-      apply_escapes(r.text_value, a.n > 1 ? Bytes{a.p + 1, a.n - 2} : Bytes{}, expected == EXPECT_RAW_TEXT);
-    } else {
-      upper_case(r.text_value, a);
-      const bool found = evaluate_plain(rt);
-      if (!found && in.statement_token != stmt::DECLARE && in.statement_token != stmt::PARAMETERS)
-        raise_warning(rt, 215, r.text_value);
-    }
+    ScanMemo* m = in.cache_enabled ? in.scan_cache.at(in.args.p) : nullptr;
+    const Bytes a = cut_argument(rt, separator, m);
+    if (m) evaluate(rt, *m, a, expected);
+    else evaluate(rt, a, expected);
   }
 
   const uint8_t want = expected == EXPECT_RAW_TEXT ? uint8_t{EXPECT_TEXT} : expected;

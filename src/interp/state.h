@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "interp/scan_cache.h"
 #include "interp/text.h"
 #include "platform/clock/clock.h"
 #include "platform/host.h"
@@ -144,6 +145,12 @@ struct Interp {
   uint16_t last_error_kind = 0;
 
   int call_nesting = 0;  // user-defined function calls in progress
+
+  // Memos of pure work on program lines (argument cuts and classes, block
+  // targets, labels); off with --no-cache, which must change nothing else.
+  bool cache_enabled = true;
+  ScanCache scan_cache;
+  uint32_t decl_epoch = 1;  // advances with every declaration and release
 
   int16_t number_decimals = 6;
   int16_t number_width = 0;

@@ -15,6 +15,7 @@ int append_record(Runtime& rt, VarTable<V>& table, int limit_error, Bytes name, 
     return 0;  // error mode -1: the table stays full
   }
   const int i = ++table.count;
+  ++rt.in.decl_epoch;
   VarName& n = table.names[i];
   n.len = static_cast<uint8_t>(name.n > kMaxNameLength ? kMaxNameLength : name.n);
   std::memcpy(n.b, name.p, n.len);
@@ -90,6 +91,7 @@ void save_variable_counts(const Runtime& rt, uint16_t counts[4]) {
 
 void release_variables_above(Runtime& rt, const uint16_t counts[4]) {
   Variables& v = rt.in.vars;
+  ++rt.in.decl_epoch;
   // Records are values in place; releasing them only lowers the count.
   if (v.ints.count > counts[0]) v.ints.count = counts[0];
   if (v.longs.count > counts[1]) v.longs.count = counts[1];

@@ -5,6 +5,7 @@
 #include "builtins/function_dispatch.h"
 #include "builtins/numeric_functions.h"
 #include "builtins/system_variables.h"
+#include "builtins/text_functions.h"
 #include "interp/arrays.h"
 #include "interp/control_flow.h"
 #include "interp/statement_loop.h"
@@ -49,6 +50,7 @@ Dispatch build() {
   d.functions[fn::ELEM_TEXT] = fn_elem_text;
 
   install_core_system_variables(d);
+  install_text_functions(d);
   install_numeric_functions(d);
   install_date_time_functions(d);
   return d;

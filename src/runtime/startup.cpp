@@ -94,6 +94,8 @@ int open_program(Runtime& rt, const Options& options) {
 bool parse_options(int argc, char** argv, Options& options, int& exit_code) {
   CLI::App app{"veskar runs VESKAR programs (.VKC images or executables with an appended image)."};
   app.prefix_command();
+  app.add_flag("--no-cache", options.no_cache,
+               "Run without the interpreter's memos of program lines (for checking that they change nothing)");
   app.add_flag("--headless", options.headless,
                "Run without a display: console text on standard output, message boxes on standard error");
   std::string clock;
@@ -130,6 +132,8 @@ void reset_interpreter(Runtime& rt) {
   in.gosub_depth = 0;
   in.while_depth = 0;
   in.number_decimals = 6;
+  in.scan_cache.reset(in.lines.data.data(), in.lines.data.size());
+  ++in.decl_epoch;
 }
 
 int run_program(Runtime& rt, const Options& options) {
@@ -137,6 +141,7 @@ int run_program(Runtime& rt, const Options& options) {
     for (const std::string& a : options.command) rt.start.arguments.push_back(cp1252::from_utf8(a));
     rt.start.long_name_mode = -1;
     if (options.clock) rt.clock.fixed = options.clock;
+    rt.in.cache_enabled = !options.no_cache;
     rt.start.file_open_mode = 0;  // read only while the image is read
     const int fd = open_program(rt, options);
     // An argument that only served to find an image in another executable is

@@ -12,6 +12,7 @@ namespace vk {
 
 struct Options {
   bool headless = false;
+  bool no_cache = false;
   std::optional<LocalTime> clock;  // --clock: the moment the program's clock shows
   std::vector<std::string> command;  // PROGRAM and its arguments, as given
 };

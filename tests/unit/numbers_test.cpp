@@ -97,6 +97,10 @@ TEST(Real48, RoundsTo40Bits) {
   EXPECT_TRUE(overflow);
   to_real48(std::ldexp(1.0, 126), &overflow);
   EXPECT_FALSE(overflow);
+  // Rounding up can carry into the exponent: just below 2^127 becomes 2^127.
+  EXPECT_EQ(to_real48(std::ldexp(2.0 - std::ldexp(1.0, -40), 126), &overflow), std::ldexp(1.0, 127));
+  EXPECT_TRUE(overflow);
+  EXPECT_EQ(to_real48(-0.0), 0.0);
 }
 
 TEST(Real48, TruncatesToLong) {
