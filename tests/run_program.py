@@ -147,7 +147,7 @@ def check(args):
     if os.path.isdir(stem + ".files"):
         shutil.copytree(stem + ".files", scratch, dirs_exist_ok=True, symlinks=True)
 
-    run_cmd = [args.veskar, "--headless"]
+    run_cmd = [args.veskar, "--headless", *args.option]
     if os.path.isfile(stem + ".opts"):
         run_cmd += read_words(stem + ".opts")
     run_cmd.append(image)
@@ -214,6 +214,8 @@ def main():
     parser.add_argument("--root", default=default_root(),
                         help="folder the scratch folder names are taken relative to "
                              "(default: tests/programs)")
+    parser.add_argument("--option", action="append", default=[],
+                        help="an extra veskar option for this run (may be repeated), e.g. --no-cache")
     parser.add_argument("listing", help="NAME.vks")
     args = parser.parse_args()
     # A path with a folder is made absolute (the programs run in the scratch
