@@ -23,14 +23,14 @@ void crypt_text(Text& t, const Text& key) {
 void stmt_cryptkey(Runtime& rt) {
   rt.fn.crypt_key.clear();
   scan_argument(rt, SEP_REST, EXPECT_RAW_TEXT);
-  make_crypt_key(rt.fn.crypt_key, rt.in.r.text_value.bytes());
+  make_crypt_key(rt.fn.crypt_key, rt.in.r.text().bytes());
   rt.in.handled = true;
 }
 
 void fn_crypt(Runtime& rt) {
   Registers& r = rt.in.r;
   scan_argument(rt, ')', EXPECT_TEXT);
-  crypt_text(r.text_value, rt.fn.crypt_key);
+  crypt_text(r.text(), rt.fn.crypt_key);
   r.value_kind = KIND_TEXT;
 }
 

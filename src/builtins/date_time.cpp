@@ -58,7 +58,7 @@ void fn_time(Runtime& rt) {
   scan_argument(rt, ')', EXPECT_ANY);
   const int n = rt.in.r.int_value;
   const LocalTime t = rt.clock.now();
-  Text& out = rt.in.r.text_value;
+  Text& out = rt.in.r.text();
   out.clear();
   if ((n & 1) == 0) {
     append_number(out, t.hour, 2);
@@ -76,7 +76,7 @@ void fn_date(Runtime& rt) {
   scan_argument(rt, ')', EXPECT_ANY);
   const int form = rt.in.r.int_value & 15;
   const LocalTime t = rt.clock.now();
-  Text& out = rt.in.r.text_value;
+  Text& out = rt.in.r.text();
   rt.in.r.value_kind = KIND_TEXT;
   switch (form) {
     case 1: long_date(out, t, false); break;
@@ -102,16 +102,16 @@ void fn_date(Runtime& rt) {
 
 void fn_dtoc(Runtime& rt) {
   scan_argument(rt, ')', EXPECT_TEXT);
-  const Text t = rt.in.r.text_value;
+  const Text t = rt.in.r.text();
   if (t.len != 8) raise_warning(rt, 202);
   const Bytes b = t.bytes();
-  short_date(rt.in.r.text_value, number_at(b, 6, 2), number_at(b, 4, 2), number_at(b, 0, 4), read_date_pattern());
+  short_date(rt.in.r.text(), number_at(b, 6, 2), number_at(b, 4, 2), number_at(b, 0, 4), read_date_pattern());
   rt.in.r.value_kind = KIND_TEXT;
 }
 
 void fn_ctod(Runtime& rt) {
   scan_argument(rt, ')', EXPECT_TEXT);
-  Text t = rt.in.r.text_value;
+  Text t = rt.in.r.text();
   trim_blanks(t);
   if (t.len != 10) raise_warning(rt, 203);
   const DatePattern p = read_date_pattern();
@@ -120,11 +120,11 @@ void fn_ctod(Runtime& rt) {
   else if (p.order[0] == 'M' && p.order[1] == 'd' && p.order[2] == 'y') year = 6, month = 0, day = 3;
   Registers& r = rt.in.r;
   const Bytes b = t.bytes();
-  r.text_value.clear();
-  r.text_value.append(b.drop(year).take(4));
-  r.text_value.append(b.drop(month).take(2));
-  r.text_value.append(b.drop(day).take(2));
-  parse_long(r.text_value.bytes(), r.long_value);
+  r.text().clear();
+  r.text().append(b.drop(year).take(4));
+  r.text().append(b.drop(month).take(2));
+  r.text().append(b.drop(day).take(2));
+  parse_long(r.text().bytes(), r.long_value);
   r.value_kind = KIND_TEXT;
 }
 

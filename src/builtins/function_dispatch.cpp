@@ -14,8 +14,8 @@ namespace {
 // with the nesting error instead of exhausting the process stack.
 constexpr int kMaxUserCallNesting = 100;
 
-void store_slot(ParamSlots& p, int slot, const Registers& r) {
-  p.texts[slot] = r.text_value;
+void store_slot(ParamSlots& p, int slot, Registers& r) {
+  p.texts[slot] = r.text();
   p.ints[slot] = r.int_value;
   p.longs[slot] = r.long_value;
   p.floats[slot] = r.float_value;
@@ -33,7 +33,7 @@ void parameter_access(Runtime& rt, uint8_t type) {
   r.int_value = p.ints[n];
   r.long_value = p.longs[n];
   r.float_value = p.floats[n];
-  r.text_value = p.texts[n];
+  r.text() = p.texts[n];
   r.value_kind = type == '$' ? KIND_TEXT : type == '%' ? KIND_INT : type == '&' ? KIND_LONG : KIND_FLOAT;
 }
 
@@ -110,7 +110,7 @@ void stmt_parameters(Runtime& rt) {
   in.r.end_of_args = false;
   for (int slot = 1; !in.r.end_of_args; ++slot) {
     if (!read_declared_name(rt)) continue;
-    const Bytes name = in.r.text_value.bytes();
+    const Bytes name = in.r.text().bytes();
     const int kind = var_kind_of(name);
     if (kind == VAR_AREA) continue;  // accepted, creates nothing
     const int i = create_variable(rt, kind, name);

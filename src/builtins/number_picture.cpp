@@ -289,9 +289,9 @@ void fn_format(Runtime& rt) {
   Registers& r = rt.in.r;
   scan_argument(rt, ',', EXPECT_TEXT);
   Text picture;
-  picture.set(r.text_value.bytes().take(kPictureLimit));
+  picture.set(r.text().bytes().take(kPictureLimit));
   scan_argument(rt, ')', EXPECT_ANY);
-  format_picture(r.text_value, picture.bytes(), r.float_value, rt.fn.decimal_separator, rt.fn.thousand_separator);
+  format_picture(r.text(), picture.bytes(), r.float_value, rt.fn.decimal_separator, rt.fn.thousand_separator);
   r.value_kind = KIND_TEXT;
 }
 

@@ -13,7 +13,7 @@ namespace {
 bool sv_inputint(Runtime& rt) { rt.in.r.int_value = rt.io.input_int; return true; }
 bool sv_inputlong(Runtime& rt) { rt.in.r.long_value = rt.io.input_long; return true; }
 bool sv_inputfloat(Runtime& rt) { rt.in.r.float_value = rt.io.input_float; return true; }
-bool sv_inputtext(Runtime& rt) { rt.in.r.text_value = rt.io.input_text; return true; }
+bool sv_inputtext(Runtime& rt) { rt.in.r.text() = rt.io.input_text; return true; }
 
 bool sv_errorkind(Runtime& rt) {
   rt.in.r.int_value = static_cast<int16_t>(rt.in.last_error_kind);
@@ -29,7 +29,7 @@ bool sv_parcount(Runtime& rt) {
   return true;
 }
 
-bool sv_version(Runtime& rt) { rt.in.r.text_value.set("5.0b-16"); return true; }
+bool sv_version(Runtime& rt) { rt.in.r.text().set("5.0b-16"); return true; }
 bool sv_zero(Runtime&) { return true; }
 bool sv_ticks(Runtime& rt) { rt.in.r.long_value = static_cast<int32_t>(rt.host->ticks()); return true; }
 bool sv_hinstance(Runtime& rt) { rt.in.r.int_value = kInstanceHandle; return true; }
@@ -39,10 +39,10 @@ void version_text(Runtime& rt, uint8_t major, uint8_t minor) {
   Registers& r = rt.in.r;
   r.long_value = static_cast<int32_t>(kVersionWord);
   Text part;
-  format_long(r.text_value, major, 0);
-  r.text_value.push('.');
+  format_long(r.text(), major, 0);
+  r.text().push('.');
   format_long(part, minor, 0);
-  r.text_value.append(part);
+  r.text().append(part);
   r.value_kind = KIND_TEXT;
 }
 
@@ -64,14 +64,14 @@ bool eval_system_variable(Runtime& rt) {
   r.int_value = 0;
   r.float_value = 0.0;
   bool found = false;
-  const uint8_t token = r.text_value.len > 1 ? r.text_value.b[1] : 0;
+  const uint8_t token = r.text().len > 1 ? r.text().b[1] : 0;
   if (const SysvarHandler h = rt.dispatch->sysvars[token]) found = h(rt);
-  if (!found && r.text_value.len > 0 && r.text_value.b[0] == '$') {
+  if (!found && r.text().len > 0 && r.text().b[0] == '$') {
     int32_t v;
-    if (parse_long(r.text_value.bytes(), v)) {
+    if (parse_long(r.text().bytes(), v)) {
       r.long_value = v;
       r.int_value = static_cast<int16_t>(v);
-      format_long(r.text_value, v, 0);
+      format_long(r.text(), v, 0);
       found = true;
     }
   }

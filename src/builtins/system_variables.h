@@ -5,7 +5,7 @@
 
 namespace vk {
 
-// Evaluates the prefixed argument held in text_value; raises 100 and answers
+// Evaluates the prefixed argument held in text(); raises 100 and answers
 // false when it names nothing.
 bool eval_system_variable(Runtime& rt);
 

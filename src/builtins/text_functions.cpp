@@ -25,7 +25,7 @@ constexpr int kErrSubstringNumber = 205;
 // Scans a text argument (any kind for `s`, EXPECT_TEXT for `t`) into `out`.
 void scan_text(Runtime& rt, uint8_t separator, uint8_t expected, Text& out) {
   scan_argument(rt, separator, expected);
-  out = rt.in.r.text_value;
+  out = rt.in.r.text();
 }
 
 int scan_int(Runtime& rt, uint8_t separator) {
@@ -48,28 +48,28 @@ int compare(Bytes a, Bytes b) {
   return a.n < b.n ? -1 : a.n > b.n ? 1 : 0;
 }
 
-// The two texts of a comparison: the first copied, the second left in text_value.
+// The two texts of a comparison: the first copied, the second left in text().
 int compare_arguments(Runtime& rt) {
   Text first;
   scan_text(rt, ',', EXPECT_ANY, first);
   scan_argument(rt, ')', EXPECT_ANY);
-  return compare(first.bytes(), rt.in.r.text_value.bytes());
+  return compare(first.bytes(), rt.in.r.text().bytes());
 }
 
 void fn_len(Runtime& rt) {
   scan_argument(rt, ')', EXPECT_ANY);
-  number_result(rt, rt.in.r.text_value.len);
+  number_result(rt, rt.in.r.text().len);
 }
 
 void fn_ord(Runtime& rt) {
   scan_argument(rt, ')', EXPECT_ANY);
-  const Text& t = rt.in.r.text_value;
+  const Text& t = rt.in.r.text();
   number_result(rt, t.len > 0 ? t.b[0] : 0);
 }
 
 void fn_chr(Runtime& rt) {
   const uint8_t code = static_cast<uint8_t>(scan_int(rt, ')'));
-  rt.in.r.text_value.set(&code, 1);
+  rt.in.r.text().set(&code, 1);
   text_result(rt);
 }
 
@@ -77,8 +77,8 @@ void fn_add(Runtime& rt) {
   Text joined;
   scan_text(rt, ',', EXPECT_ANY, joined);
   scan_argument(rt, ')', EXPECT_ANY);
-  joined.append(rt.in.r.text_value);
-  rt.in.r.text_value = joined;
+  joined.append(rt.in.r.text());
+  rt.in.r.text() = joined;
   text_result(rt);
 }
 
@@ -87,7 +87,7 @@ void fn_mid(Runtime& rt) {
   scan_text(rt, ',', EXPECT_ANY, s);
   const int position = scan_int(rt, ',');
   const int count = scan_int(rt, ')');
-  Text& out = rt.in.r.text_value;
+  Text& out = rt.in.r.text();
   out.clear();
   if (position < 1) {
     raise_error(rt, kErrStringIndex);
@@ -102,7 +102,7 @@ void fn_del(Runtime& rt) {
   scan_text(rt, ',', EXPECT_ANY, s);
   const int position = scan_int(rt, ',');
   const int count = scan_int(rt, ')');
-  Text& out = rt.in.r.text_value;
+  Text& out = rt.in.r.text();
   out.clear();
   if (position < 1) {
     raise_error(rt, kErrStringIndex);
@@ -121,7 +121,7 @@ void fn_ins(Runtime& rt) {
   scan_text(rt, ',', EXPECT_ANY, inserted);
   scan_text(rt, ',', EXPECT_ANY, s);
   const int position = scan_int(rt, ')');
-  Text& out = rt.in.r.text_value;
+  Text& out = rt.in.r.text();
   out.clear();
   if (position < 1) {
     raise_error(rt, kErrStringIndex);
@@ -137,7 +137,7 @@ void fn_instr(Runtime& rt) {
   Text needle;
   scan_text(rt, ',', EXPECT_ANY, needle);
   scan_argument(rt, ')', EXPECT_ANY);
-  number_result(rt, find_bytes(rt.in.r.text_value.bytes(), needle.bytes()));
+  number_result(rt, find_bytes(rt.in.r.text().bytes(), needle.bytes()));
 }
 
 void fn_replace(Runtime& rt) {
@@ -145,7 +145,7 @@ void fn_replace(Runtime& rt) {
   scan_text(rt, ',', EXPECT_ANY, s);
   scan_text(rt, ',', EXPECT_TEXT, pattern);
   scan_argument(rt, ')', EXPECT_TEXT);
-  Text& r = rt.in.r.text_value;
+  Text& r = rt.in.r.text();
   replace_all(r, s.bytes(), pattern.bytes(), r.bytes());
   text_result(rt);
 }
@@ -155,7 +155,7 @@ void fn_substr(Runtime& rt) {
   scan_text(rt, ',', EXPECT_ANY, s);
   const int n = scan_int(rt, ',');
   scan_argument(rt, ')', EXPECT_ANY);
-  Text& out = rt.in.r.text_value;
+  Text& out = rt.in.r.text();
   if (n < 1) {
     raise_error(rt, kErrSubstringNumber);
     out.clear();
@@ -176,20 +176,20 @@ void fn_substr(Runtime& rt) {
 
 void fn_trim(Runtime& rt) {
   scan_argument(rt, ')', EXPECT_ANY);
-  trim_blanks(rt.in.r.text_value);
+  trim_blanks(rt.in.r.text());
   text_result(rt);
 }
 
 void fn_upper(Runtime& rt) {
   scan_argument(rt, ')', EXPECT_ANY);
-  Text& t = rt.in.r.text_value;
+  Text& t = rt.in.r.text();
   for (int i = 0; i < t.len; ++i) t.b[i] = upper_byte(t.b[i]);
   text_result(rt);
 }
 
 void fn_lower(Runtime& rt) {
   scan_argument(rt, ')', EXPECT_ANY);
-  Text& t = rt.in.r.text_value;
+  Text& t = rt.in.r.text();
   for (int i = 0; i < t.len; ++i) t.b[i] = lower_byte(t.b[i]);
   text_result(rt);
 }
@@ -211,8 +211,8 @@ void fn_str(Runtime& rt) {
 void fn_val(Runtime& rt) {
   Registers& r = rt.in.r;
   scan_argument(rt, ')', EXPECT_ANY);
-  trim_blanks(r.text_value);
-  const Bytes t = r.text_value.bytes();
+  trim_blanks(r.text());
+  const Bytes t = r.text().bytes();
   int32_t v;
   parse_long(t, v);
   r.long_value = v;
@@ -223,13 +223,13 @@ void fn_val(Runtime& rt) {
 
 void fn_ansi_to_oem(Runtime& rt) {
   scan_argument(rt, ')', EXPECT_TEXT);
-  ansi_to_oem(rt.in.r.text_value, rt.in.r.text_value.bytes());
+  ansi_to_oem(rt.in.r.text(), rt.in.r.text().bytes());
   text_result(rt);
 }
 
 void fn_oem_to_ansi(Runtime& rt) {
   scan_argument(rt, ')', EXPECT_TEXT);
-  oem_to_ansi(rt.in.r.text_value, rt.in.r.text_value.bytes());
+  oem_to_ansi(rt.in.r.text(), rt.in.r.text().bytes());
   text_result(rt);
 }
 
@@ -245,12 +245,12 @@ void fn_if(Runtime& rt) {
     scan_argument(rt, ',', EXPECT_ANY);
     const int32_t saved_long = r.long_value;
     const double saved_float = to_real48(r.float_value);
-    const Text saved_text = r.text_value;
+    const Text saved_text = r.text();
     scan_argument(rt, ')', EXPECT_ANY);
     r.long_value = saved_long;
     r.int_value = static_cast<int16_t>(saved_long);
     r.float_value = saved_float;
-    r.text_value = saved_text;
+    r.text() = saved_text;
   }
   text_result(rt);
 }

@@ -45,7 +45,7 @@ int function_index(Runtime& rt, int bound) {
   format_long(bound_text, bound, 0);
   scan_argument(rt, ')', EXPECT_ANY);
   const int i = rt.in.r.int_value;
-  rt.in.r.text_value = bound_text;
+  rt.in.r.text() = bound_text;
   if (i > bound || i < 0) {
     raise_error(rt, 207, bound_text);
     return -1;
@@ -95,7 +95,7 @@ void stmt_elem_text(Runtime& rt) {
   const int i = element_index(rt, a.text_bound);
   if (i >= 0) {
     scan_argument(rt, SEP_REST, EXPECT_ANY);
-    a.texts[i] = rt.in.r.text_value;
+    a.texts[i] = rt.in.r.text();
   }
   rt.in.handled = true;
 }
@@ -128,7 +128,7 @@ void fn_elem_text(Runtime& rt) {
   const int i = function_index(rt, rt.in.arrays.text_bound);
   Registers& r = rt.in.r;
   r.value_kind = KIND_TEXT;
-  if (i >= 0) r.text_value = rt.in.arrays.texts[i];
+  if (i >= 0) r.text() = rt.in.arrays.texts[i];
 }
 
 }  // namespace vk

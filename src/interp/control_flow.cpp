@@ -17,45 +17,85 @@ uint8_t token_of(const Runtime& rt, int line) {
 
 bool holds(const Runtime& rt, bool invert) { return (rt.in.r.int_value != 0) != invert; }
 
-// Forward search for the end of an IF branch. With `try_branches` (a false IF)
-// an ELSE or a true ELSEIF at the same level stops the search too.
-bool search_if_end(Runtime& rt, bool try_branches) {
-  Interp& in = rt.in;
+// Memos of the searches: targets[n] holds the line where a pure search from
+// line n stops (0 = not searched yet, -1 = runs past the last line).
+int32_t& memo_slot(Runtime& rt, std::vector<int32_t>& table, int line) {
+  if (table.size() != static_cast<size_t>(rt.in.lines.count) + 1) table.assign(rt.in.lines.count + 1, 0);
+  return table[static_cast<size_t>(line)];
+}
+
+// The next line after `from` at nesting level 0 whose token is ENDIF, or, with
+// `branches`, also ELSE or ELSEIF; -1 when there is none. Nested IF and IFNOT
+// lines open levels that their ENDIF closes.
+int32_t scan_if_level(const Runtime& rt, int from, bool branches) {
   int nesting = 0;
-  while (in.current_line < in.lines.count) {
-    ++in.current_line;
-    const uint8_t t = token_of(rt, in.current_line);
+  for (int n = from + 1; n <= rt.in.lines.count; ++n) {
+    const uint8_t t = token_of(rt, n);
     if (t == stmt::IF || t == stmt::IFNOT) {
       ++nesting;
     } else if (t == stmt::ENDIF) {
-      if (nesting == 0) return true;
+      if (nesting == 0) return n;
       --nesting;
-    } else if (try_branches && nesting == 0 && t == stmt::ELSE) {
-      return true;
-    } else if (try_branches && nesting == 0 && t == stmt::ELSEIF) {
-      in.args = in.lines.line(in.current_line).drop(1);
-      scan_argument(rt, SEP_REST, EXPECT_ANY);
-      if (in.r.int_value != 0) return true;
+    } else if (branches && nesting == 0 && (t == stmt::ELSE || t == stmt::ELSEIF)) {
+      return n;
     }
   }
-  return false;
+  return -1;
+}
+
+int32_t next_if_line(Runtime& rt, int from, bool branches) {
+  if (!rt.in.cache_enabled) return scan_if_level(rt, from, branches);
+  int32_t& slot = memo_slot(rt, branches ? rt.in.memo_next_branch : rt.in.memo_block_end, from);
+  if (slot == 0) slot = scan_if_level(rt, from, branches);
+  return slot;
+}
+
+// Forward search for the end of an IF branch. With `try_branches` (a false IF)
+// an ELSE or a true ELSEIF at the same level stops the search too; the
+// conditions of the ELSEIF lines passed are evaluated in order.
+bool search_if_end(Runtime& rt, bool try_branches) {
+  Interp& in = rt.in;
+  for (;;) {
+    const int32_t n = next_if_line(rt, in.current_line, try_branches);
+    if (n < 0) {
+      in.current_line = in.lines.count;
+      return false;
+    }
+    in.current_line = n;
+    if (!try_branches || token_of(rt, n) != stmt::ELSEIF) return true;
+    in.args = in.lines.line(n).drop(1);
+    scan_argument(rt, SEP_REST, EXPECT_ANY);
+    if (in.r.int_value != 0) return true;
+  }
+}
+
+int32_t scan_block_end(const Runtime& rt, int from, uint8_t open_a, uint8_t open_b, uint8_t close) {
+  int nesting = 0;
+  for (int n = from + 1; n <= rt.in.lines.count; ++n) {
+    const uint8_t t = token_of(rt, n);
+    if (t == open_a || t == open_b) {
+      ++nesting;
+    } else if (t == close) {
+      if (nesting == 0) return n;
+      --nesting;
+    }
+  }
+  return -1;
 }
 
 // Forward search for the token closing a block that `open_a`/`open_b` nest.
 bool search_block_end(Runtime& rt, uint8_t open_a, uint8_t open_b, uint8_t close) {
   Interp& in = rt.in;
-  int nesting = 0;
-  while (in.current_line < in.lines.count) {
-    ++in.current_line;
-    const uint8_t t = token_of(rt, in.current_line);
-    if (t == open_a || t == open_b) {
-      ++nesting;
-    } else if (t == close) {
-      if (nesting == 0) return true;
-      --nesting;
-    }
+  int32_t n;
+  if (in.cache_enabled) {
+    int32_t& slot = memo_slot(rt, in.memo_block_end, in.current_line);
+    if (slot == 0) slot = scan_block_end(rt, in.current_line, open_a, open_b, close);
+    n = slot;
+  } else {
+    n = scan_block_end(rt, in.current_line, open_a, open_b, close);
   }
-  return false;
+  in.current_line = n < 0 ? in.lines.count : n;
+  return n >= 0;
 }
 
 void if_statement(Runtime& rt, bool invert, int not_found) {
@@ -119,6 +159,19 @@ bool push_frame(Runtime& rt) {
   return true;
 }
 
+// The first line whose text after the token starts with the key, or -1.
+int find_label(const Runtime& rt, const Text& key) {
+  const Interp& in = rt.in;
+  for (int n = 1; n <= in.lines.count; ++n) {
+    const Bytes text = in.lines.line(n).drop(1);
+    if (text.n < key.len) continue;
+    int i = 0;
+    while (i < key.len && upper_byte(text[i]) == key.b[i]) ++i;
+    if (i == key.len) return n;
+  }
+  return -1;
+}
+
 void jump(Runtime& rt, bool with_frame) {
   Interp& in = rt.in;
   scan_argument(rt, SEP_REST, EXPECT_TEXT);
@@ -126,21 +179,30 @@ void jump(Runtime& rt, bool with_frame) {
     in.handled = true;
     return;
   }
-  Text& key = in.r.text_value;
+  Text& key = in.r.text();
   key.push(':');
   upper_case(key);
-  for (int n = 1; n <= in.lines.count; ++n) {
-    const Bytes text = in.lines.line(n).drop(1);
-    if (text.n < key.len) continue;
-    int i = 0;
-    while (i < key.len && upper_byte(text[i]) == key.b[i]) ++i;
-    if (i == key.len) {
-      in.current_line = n;
-      in.handled = true;
-      return;
+  int target = 0;
+  LabelMemo* memo = nullptr;
+  if (in.cache_enabled) {
+    if (in.memo_labels.size() != static_cast<size_t>(in.lines.count) + 1) in.memo_labels.resize(in.lines.count + 1);
+    auto& slot = in.memo_labels[static_cast<size_t>(in.current_line)];
+    if (!slot) slot = std::make_unique<LabelMemo>();
+    memo = slot.get();
+    if (memo->target != 0 && memo->key == key) target = memo->target;
+  }
+  if (target == 0) {
+    target = find_label(rt, key);
+    if (memo) {
+      memo->key = key;
+      memo->target = target;
     }
   }
-  raise_error(rt, 113, key);
+  if (target > 0) {
+    in.current_line = target;
+  } else {
+    raise_error(rt, 113, key);
+  }
   in.handled = true;
 }
 
@@ -168,8 +230,8 @@ void return_from_call(Runtime& rt, int no_call_error) {
 
 void store_slot(Runtime& rt, int slot) {
   ParamSlots& p = rt.in.params;
-  const Registers& r = rt.in.r;
-  p.texts[slot] = r.text_value;
+  Registers& r = rt.in.r;
+  p.texts[slot] = r.text();
   p.ints[slot] = r.int_value;
   p.longs[slot] = r.long_value;
   p.floats[slot] = r.float_value;

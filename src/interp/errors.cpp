@@ -55,7 +55,7 @@ void raise_warning(Runtime& rt, int code, Bytes extra) {
     fatal_box(rt, message);
   } else if (rt.in.error_mode == 1) {
     // The box text is built in the text register, as the original did.
-    Text& body = rt.in.r.text_value;
+    Text& body = rt.in.r.new_text();
     line_text(body, rt.in.current_line);
     const int answer = rt.host->message_box(body.view(), message.view(),
                                             mb::OKCANCEL | mb::ICONEXCLAMATION, box_owner(rt));

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "interp/text.h"
@@ -42,30 +43,59 @@ struct ScanMemo {
   int16_t index = 0;
 };
 
+// A statement's target name split off its arguments ("A% = ..."): the name in
+// upper case, where the rest of the arguments lies, and the binding.
+struct NameMemo {
+  int16_t args_n = -1;  // valid for an argument text of this length
+  uint8_t separator = 0;
+  Text name;
+  int16_t rest_skip = 0, rest_n = 0;
+  uint32_t epoch = 0;
+  int16_t index = 0;
+};
+
 class ScanCache {
  public:
   // Prepares memo slots for a program of `size` bytes at `base`.
   void reset(const uint8_t* base, size_t size) {
     base_ = base;
-    slot_.assign(size + 1, -1);
-    memos_.clear();
+    size_ = size + 1;
+    pages_.clear();
+    pages_.resize(size_ / kPage + 1);
+    name_slot_.assign(size_, -1);
+    names_.clear();
   }
+
   // The memo for scans starting at p, or nullptr when p lies outside the
-  // program's bytes.
+  // program's bytes. Memos live in pages allocated on first use and never
+  // move.
   ScanMemo* at(const uint8_t* p) {
-    if (p < base_ || p >= base_ + slot_.size()) return nullptr;
-    int32_t& s = slot_[static_cast<size_t>(p - base_)];
+    const size_t off = static_cast<size_t>(p - base_);
+    if (p < base_ || off >= size_) return nullptr;
+    std::unique_ptr<ScanMemo[]>& page = pages_[off / kPage];
+    if (!page) page = std::make_unique<ScanMemo[]>(kPage);
+    return &page[off % kPage];
+  }
+
+  // The name memo for a statement whose arguments start at p, or nullptr.
+  NameMemo* name_at(const uint8_t* p) {
+    const size_t off = static_cast<size_t>(p - base_);
+    if (p < base_ || off >= size_) return nullptr;
+    int32_t& s = name_slot_[off];
     if (s < 0) {
-      s = static_cast<int32_t>(memos_.size());
-      memos_.emplace_back();
+      s = static_cast<int32_t>(names_.size());
+      names_.emplace_back();
     }
-    return &memos_[static_cast<size_t>(s)];
+    return &names_[static_cast<size_t>(s)];
   }
 
  private:
+  static constexpr size_t kPage = 64;
   const uint8_t* base_ = nullptr;
-  std::vector<int32_t> slot_;
-  std::deque<ScanMemo> memos_;  // a deque: memos never move while in use
+  size_t size_ = 0;
+  std::vector<std::unique_ptr<ScanMemo[]>> pages_;
+  std::vector<int32_t> name_slot_;
+  std::deque<NameMemo> names_;  // a deque: name memos never move while in use
 };
 
 }  // namespace vk

@@ -115,12 +115,12 @@ void load_variable(Runtime& rt, ArgClass cls, int i) {
   switch (cls) {
     case ArgClass::TextVar: {
       r.value_kind = KIND_TEXT;
-      r.text_value = v.texts.values[i];
+      r.new_text() = v.texts.values[i];
       int32_t lv;
-      parse_long(r.text_value.bytes(), lv);
+      parse_long(r.text().bytes(), lv);
       r.long_value = lv;
       r.int_value = static_cast<int16_t>(lv);
-      parse_float(r.text_value.bytes(), r.float_value);
+      parse_float(r.text().bytes(), r.float_value);
       break;
     }
     case ArgClass::FloatVar:
@@ -174,12 +174,12 @@ ArgClass classify_plain(Bytes a) {
   return ArgClass::Number;
 }
 
-// Evaluates a name, system variable or number held upper-cased in text_value;
+// Evaluates a name, system variable or number held upper-cased in text();
 // answers whether it was found.
 bool evaluate_plain(Runtime& rt) {
   Interp& in = rt.in;
   Registers& r = in.r;
-  const Bytes a = r.text_value.bytes();
+  const Bytes a = r.text().bytes();
   const uint8_t f = a.n ? a.front() : 0;
   const ArgClass cls = classify_plain(a);
   switch (cls) {
@@ -201,7 +201,7 @@ bool evaluate_plain(Runtime& rt) {
       r.int_value = static_cast<int16_t>(lv);
       if (!parse_float(a, r.float_value)) {
         r.value_kind = KIND_TEXT;
-        raise_warning(rt, 214, r.text_value);
+        raise_warning(rt, 214, r.text());
       }
       return true;
     }
@@ -217,7 +217,7 @@ bool evaluate_plain(Runtime& rt) {
     if (block.address == 0) raise_error(rt, 243);
     r.int_value = static_cast<int16_t>(r.long_value);
     r.float_value = r.long_value;
-    format_long(r.text_value, r.long_value, in.number_width);
+    format_long(r.new_text(), r.long_value, in.number_width);
     return true;
   }
   // A system variable (or "$" hexadecimal literal): the prefix sets the kind.
@@ -233,7 +233,7 @@ Bytes literal_inner(Bytes a) { return a.n > 1 ? Bytes{a.p + 1, a.n - 2} : Bytes{
 
 void warn_undeclared(Runtime& rt) {
   const uint8_t t = rt.in.statement_token;
-  if (t != stmt::DECLARE && t != stmt::PARAMETERS) raise_warning(rt, 215, rt.in.r.text_value);
+  if (t != stmt::DECLARE && t != stmt::PARAMETERS) raise_warning(rt, 215, rt.in.r.text());
 }
 
 // Evaluation without memo.
@@ -241,10 +241,10 @@ void evaluate(Runtime& rt, Bytes a, uint8_t expected) {
   Registers& r = rt.in.r;
   if (is_literal(a)) {
     r.value_kind = KIND_TEXT;
-    apply_escapes(r.text_value, literal_inner(a), expected == EXPECT_RAW_TEXT);
+    apply_escapes(r.new_text(), literal_inner(a), expected == EXPECT_RAW_TEXT);
     return;
   }
-  upper_case(r.text_value, a);
+  upper_case(r.new_text(), a);
   if (!evaluate_plain(rt)) warn_undeclared(rt);
 }
 
@@ -259,10 +259,10 @@ void evaluate(Runtime& rt, ScanMemo& m, Bytes a, uint8_t expected) {
                                           std::memchr(inner.p, 0x01, static_cast<size_t>(inner.n)));
       m.cls = escapes ? ArgClass::LiteralEscaped : ArgClass::Literal;
     } else {
-      upper_case(r.text_value, a);
-      m.cls = classify_plain(r.text_value.bytes());
+      upper_case(r.new_text(), a);
+      m.cls = classify_plain(r.text().bytes());
       if (m.cls == ArgClass::Number) {
-        const Bytes t = r.text_value.bytes();
+        const Bytes t = r.text().bytes();
         m.number_kind = t.n && std::memchr(t.p, '.', static_cast<size_t>(t.n)) ? KIND_FLOAT : KIND_LONG;
         parse_long(t, m.long_value);
         if (!parse_float(t, m.float_value)) m.cls = ArgClass::Other;  // the warning comes each time
@@ -272,14 +272,14 @@ void evaluate(Runtime& rt, ScanMemo& m, Bytes a, uint8_t expected) {
   switch (m.cls) {
     case ArgClass::Literal:
       r.value_kind = KIND_TEXT;
-      r.text_value.set(literal_inner(a));
+      r.new_text().set(literal_inner(a));
       return;
     case ArgClass::LiteralEscaped:
       r.value_kind = KIND_TEXT;
-      apply_escapes(r.text_value, literal_inner(a), expected == EXPECT_RAW_TEXT);
+      apply_escapes(r.new_text(), literal_inner(a), expected == EXPECT_RAW_TEXT);
       return;
     case ArgClass::Number:
-      upper_case(r.text_value, a);
+      r.pend_upper(a);
       r.value_kind = m.number_kind;
       r.long_value = m.long_value;
       r.int_value = static_cast<int16_t>(m.long_value);
@@ -290,15 +290,15 @@ void evaluate(Runtime& rt, ScanMemo& m, Bytes a, uint8_t expected) {
     case ArgClass::TextVar:
     case ArgClass::FloatVar:
       if (m.epoch != in.decl_epoch) {
-        upper_case(r.text_value, a);
-        m.index = static_cast<int16_t>(find_variable(in.vars, m.cls, r.text_value.bytes()));
+        upper_case(r.new_text(), a);
+        m.index = static_cast<int16_t>(find_variable(in.vars, m.cls, r.text().bytes()));
         m.epoch = in.decl_epoch;
       }
       if (m.index != 0) {
         load_variable(rt, m.cls, m.index);
         return;
       }
-      upper_case(r.text_value, a);
+      upper_case(r.new_text(), a);
       r.value_kind = kind_of_class(m.cls);
       warn_undeclared(rt);
       return;
@@ -310,6 +310,13 @@ void evaluate(Runtime& rt, ScanMemo& m, Bytes a, uint8_t expected) {
 
 }  // namespace
 
+void Registers::materialize() {
+  if (pending_ == PENDING_LONG) format_long(text_, pending_long_, pending_width_);
+  else if (pending_ == PENDING_UPPER) upper_case(text_, pending_bytes_);
+  else format_float(text_, pending_float_, pending_decimals_, pending_width_);
+  pending_ = PENDING_NONE;
+}
+
 void load_long(Registers& r, int32_t v) {
   r.long_value = v;
   r.int_value = static_cast<int16_t>(v);
@@ -317,11 +324,11 @@ void load_long(Registers& r, int32_t v) {
 }
 
 void set_text_from_long(Runtime& rt) {
-  format_long(rt.in.r.text_value, rt.in.r.long_value, rt.in.number_width);
+  rt.in.r.pend_long(rt.in.r.long_value, rt.in.number_width);
 }
 
 void set_text_from_float(Runtime& rt) {
-  format_float(rt.in.r.text_value, rt.in.r.float_value, rt.in.number_decimals, rt.in.number_width);
+  rt.in.r.pend_float(rt.in.r.float_value, rt.in.number_decimals, rt.in.number_width);
 }
 
 void apply_escapes(Text& out, Bytes inner, bool raw) {
@@ -359,7 +366,7 @@ void scan_argument(Runtime& rt, uint8_t separator, uint8_t expected) {
 
   const uint8_t want = expected == EXPECT_RAW_TEXT ? uint8_t{EXPECT_TEXT} : expected;
   if ((want == EXPECT_TEXT && r.value_kind != KIND_TEXT) || (want > EXPECT_TEXT && r.value_kind == KIND_TEXT))
-    raise_error(rt, 216, r.text_value);
+    raise_error(rt, 216, r.text());
 }
 
 }  // namespace vk

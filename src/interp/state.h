@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,14 +29,54 @@ enum Expect : uint8_t { EXPECT_ANY = 0, EXPECT_TEXT = 1, EXPECT_NUMBER = 2, EXPE
 inline constexpr uint8_t SEP_REST = ' ';  // the whole rest of the arguments
 inline constexpr uint8_t SEP_LIST = 'p';  // the first "," or ";" of a print list
 
+// The text register is filled lazily: reading a number variable or system
+// variable makes its decimal form the register's text, but the formatting
+// happens only when someone reads the text. text() gives the text (formatting
+// a pending number first); new_text() gives it for overwriting.
 struct Registers {
   uint8_t value_kind = KIND_NONE;
   int16_t int_value = 0;
   int32_t long_value = 0;
   double float_value = 0.0;
-  Text text_value;
   uint8_t separator_found = ' ';
   bool end_of_args = false;
+
+  Text& text() {
+    if (pending_) materialize();
+    return text_;
+  }
+  Text& new_text() {
+    pending_ = PENDING_NONE;
+    return text_;
+  }
+  // The text becomes v in decimal, right-aligned in `width`.
+  void pend_long(int32_t v, int16_t width) {
+    pending_ = PENDING_LONG;
+    pending_long_ = v;
+    pending_width_ = width;
+  }
+  // The text becomes the upper case of bytes that stay put (program lines).
+  void pend_upper(Bytes b) {
+    pending_ = PENDING_UPPER;
+    pending_bytes_ = b;
+  }
+  // The text becomes v formatted with `decimals`, right-aligned in `width`.
+  void pend_float(double v, int16_t decimals, int16_t width) {
+    pending_ = PENDING_FLOAT;
+    pending_float_ = v;
+    pending_decimals_ = decimals;
+    pending_width_ = width;
+  }
+
+ private:
+  enum : uint8_t { PENDING_NONE, PENDING_LONG, PENDING_FLOAT, PENDING_UPPER };
+  void materialize();
+  Text text_;
+  uint8_t pending_ = PENDING_NONE;
+  int16_t pending_width_ = 0, pending_decimals_ = 0;
+  int32_t pending_long_ = 0;
+  double pending_float_ = 0.0;
+  Bytes pending_bytes_;
 };
 
 // The loaded program: line n (1-based) is token byte plus argument text.
@@ -120,6 +161,12 @@ struct Frame {
   uint16_t counts[4] = {};  // int, long, text, float variable counts at the call
 };
 
+// The label a GOTO or GOSUB line jumped to last, and where it was found.
+struct LabelMemo {
+  Text key;
+  int target = 0;  // 0: none yet, -1: not found
+};
+
 struct Interp {
   Registers r;
 
@@ -151,6 +198,9 @@ struct Interp {
   bool cache_enabled = true;
   ScanCache scan_cache;
   uint32_t decl_epoch = 1;  // advances with every declaration and release
+  std::vector<int32_t> memo_next_branch;  // per line: next ELSE/ELSEIF/ENDIF at its level
+  std::vector<int32_t> memo_block_end;    // per line: the line closing its block
+  std::vector<std::unique_ptr<LabelMemo>> memo_labels;  // per GOTO/GOSUB line
 
   int16_t number_decimals = 6;
   int16_t number_width = 0;

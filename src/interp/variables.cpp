@@ -110,7 +110,7 @@ bool read_declared_name(Runtime& rt) {
     name = in.args.take(comma - 1);
     in.args = in.args.drop(comma);
   }
-  Text& t = in.r.text_value;
+  Text& t = in.r.text();
   upper_case(t, trim_blanks(name));
   if (var_kind_of(t.bytes()) < 0 || std::memchr(t.b, ' ', t.len) != nullptr) {
     raise_error(rt, 122, t);
@@ -135,16 +135,53 @@ void split_name_and_rest(Runtime& rt, uint8_t c, Text& name) {
 void stmt_declare(Runtime& rt) {
   rt.in.r.end_of_args = false;
   while (!rt.in.r.end_of_args) {
-    if (read_declared_name(rt)) create_variable(rt, var_kind_of(rt.in.r.text_value.bytes()), rt.in.r.text_value.bytes());
+    if (read_declared_name(rt)) create_variable(rt, var_kind_of(rt.in.r.text().bytes()), rt.in.r.text().bytes());
   }
   rt.in.handled = true;
+}
+
+// Splits "name = rest" for LET through the statement's name memo; returns the
+// memo (nullptr without memos) and points `name` at the upper-cased name (in
+// the memo, or in `scratch`).
+NameMemo* split_target(Runtime& rt, uint8_t c, Text& scratch, const Text*& name) {
+  Interp& in = rt.in;
+  NameMemo* m = in.cache_enabled ? in.scan_cache.name_at(in.args.p) : nullptr;
+  if (m && m->args_n == in.args.n && m->separator == c) {
+    name = &m->name;
+    in.args = Bytes{in.args.p + m->rest_skip, m->rest_n};
+    return m;
+  }
+  const Bytes before = in.args;
+  split_name_and_rest(rt, c, scratch);
+  name = &scratch;
+  if (m) {
+    *m = NameMemo{};
+    m->args_n = static_cast<int16_t>(before.n);
+    m->separator = c;
+    m->name = scratch;
+    m->rest_skip = static_cast<int16_t>(in.args.p - before.p);
+    m->rest_n = static_cast<int16_t>(in.args.n);
+  }
+  return m;
+}
+
+template <class V>
+int bound_index(Runtime& rt, NameMemo* m, const VarTable<V>& table, const Text& name) {
+  if (!m) return table.find(name.bytes());
+  if (m->epoch != rt.in.decl_epoch) {
+    m->index = static_cast<int16_t>(table.find(name.bytes()));
+    m->epoch = rt.in.decl_epoch;
+  }
+  return m->index;
 }
 
 void stmt_let(Runtime& rt) {
   Interp& in = rt.in;
   Registers& r = in.r;
-  Text name;
-  split_name_and_rest(rt, '=', name);
+  Text scratch;
+  const Text* target;
+  NameMemo* m = split_target(rt, '=', scratch, target);
+  const Text& name = *target;
   const int kind = var_kind_of(name.bytes());
   bool assigned = false;
   if (kind == VAR_TEXT) {
@@ -152,21 +189,21 @@ void stmt_let(Runtime& rt) {
     r.end_of_args = false;
     do {
       scan_argument(rt, SEP_LIST, EXPECT_ANY);
-      value.append(r.text_value);
+      value.append(r.text());
       if (r.separator_found == ',') value.push(' ');
     } while (!r.end_of_args);
-    const int i = in.vars.texts.find(name.bytes());
+    const int i = bound_index(rt, m, in.vars.texts, name);
     if (i) in.vars.texts.values[i] = value, assigned = true;
   } else {
     scan_argument(rt, SEP_REST, EXPECT_ANY);
     if (kind == VAR_FLOAT) {
-      const int i = in.vars.floats.find(name.bytes());
+      const int i = bound_index(rt, m, in.vars.floats, name);
       if (i) in.vars.floats.values[i] = r.float_value, assigned = true;
     } else if (kind == VAR_LONG) {
-      const int i = in.vars.longs.find(name.bytes());
+      const int i = bound_index(rt, m, in.vars.longs, name);
       if (i) in.vars.longs.values[i] = r.long_value, assigned = true;
     } else if (kind == VAR_INT) {
-      const int i = in.vars.ints.find(name.bytes());
+      const int i = bound_index(rt, m, in.vars.ints, name);
       if (i) in.vars.ints.values[i] = r.int_value, assigned = true;
     }
   }

@@ -17,7 +17,7 @@ int create_variable(Runtime& rt, int kind, Bytes name);
 void release_variables_above(Runtime& rt, const uint16_t counts[4]);
 void save_variable_counts(const Runtime& rt, uint16_t counts[4]);
 
-// Reads the next name of a declaration list into text_value (trimmed, upper
+// Reads the next name of a declaration list into text() (trimmed, upper
 // case) and checks it (errors 122, 123). Sets end_of_args after the last name.
 // Answers whether the name may be declared.
 bool read_declared_name(Runtime& rt);

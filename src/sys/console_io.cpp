@@ -38,13 +38,13 @@ void write_text(Runtime& rt, int target, const uint8_t* p, int n) {
 }
 
 void write_value(Runtime& rt, int target) {
-  const Registers& r = rt.in.r;
+  Registers& r = rt.in.r;
   Text out;
   switch (r.value_kind) {
     case KIND_TEXT: {
       const int width = rt.io.text_width > kMaxText ? kMaxText : rt.io.text_width;
-      for (int pad = width - r.text_value.len; pad > 0; --pad) out.push(' ');
-      out.append(r.text_value);
+      for (int pad = width - r.text().len; pad > 0; --pad) out.push(' ');
+      out.append(r.text());
       break;
     }
     case KIND_INT: format_long(out, r.int_value, rt.in.number_width); break;
@@ -121,9 +121,9 @@ void stmt_input(Runtime& rt) {
       break;
     case VAR_INT:
       if (const int i = v.ints.find(name.bytes())) {
-        read_line(rt, target, in.r.text_value);
+        read_line(rt, target, in.r.text());
         int32_t value;
-        parse_long(in.r.text_value.bytes(), value);
+        parse_long(in.r.text().bytes(), value);
         io.input_int = static_cast<int16_t>(value);
         v.ints.values[i] = io.input_int;
         assigned = true;
@@ -131,16 +131,16 @@ void stmt_input(Runtime& rt) {
       break;
     case VAR_LONG:
       if (const int i = v.longs.find(name.bytes())) {
-        read_line(rt, target, in.r.text_value);
-        parse_long(in.r.text_value.bytes(), io.input_long);
+        read_line(rt, target, in.r.text());
+        parse_long(in.r.text().bytes(), io.input_long);
         v.longs.values[i] = io.input_long;
         assigned = true;
       }
       break;
     case VAR_FLOAT:
       if (const int i = v.floats.find(name.bytes())) {
-        read_line(rt, target, in.r.text_value);
-        parse_float(in.r.text_value.bytes(), io.input_float);
+        read_line(rt, target, in.r.text());
+        parse_float(in.r.text().bytes(), io.input_float);
         v.floats.values[i] = io.input_float;
         assigned = true;
       }
