@@ -5,7 +5,6 @@
 // checked against an epoch that every declaration and release advances.
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -48,6 +47,7 @@ struct ScanMemo {
 struct NameMemo {
   int16_t args_n = -1;  // valid for an argument text of this length
   uint8_t separator = 0;
+  int8_t kind = -1;     // the name's variable kind (VarKind), -1 for none
   Text name;
   int16_t rest_skip = 0, rest_n = 0;
   uint32_t epoch = 0;
@@ -56,14 +56,17 @@ struct NameMemo {
 
 class ScanCache {
  public:
-  // Prepares memo slots for a program of `size` bytes at `base`.
-  void reset(const uint8_t* base, size_t size) {
+  // Prepares memo slots for a program of `size` bytes at `base` with
+  // `lines` lines (each line starts at most two statements: its own and one
+  // after a single-line condition).
+  void reset(const uint8_t* base, size_t size, int lines) {
     base_ = base;
     size_ = size + 1;
     pages_.clear();
     pages_.resize(size_ / kPage + 1);
     name_slot_.assign(size_, -1);
     names_.clear();
+    names_.reserve(static_cast<size_t>(lines) * 2 + 16);
   }
 
   // The memo for scans starting at p, or nullptr when p lies outside the
@@ -83,6 +86,8 @@ class ScanCache {
     if (p < base_ || off >= size_) return nullptr;
     int32_t& s = name_slot_[off];
     if (s < 0) {
+      // Reserved room only: the memos must never move.
+      if (names_.size() == names_.capacity()) return nullptr;
       s = static_cast<int32_t>(names_.size());
       names_.emplace_back();
     }
@@ -95,7 +100,7 @@ class ScanCache {
   size_t size_ = 0;
   std::vector<std::unique_ptr<ScanMemo[]>> pages_;
   std::vector<int32_t> name_slot_;
-  std::deque<NameMemo> names_;  // a deque: name memos never move while in use
+  std::vector<NameMemo> names_;  // never grows beyond its reserved room
 };
 
 }  // namespace vk

@@ -346,7 +346,7 @@ void apply_escapes(Text& out, Bytes inner, bool raw) {
   replace_byte(out, 0x01, '\\');
 }
 
-void scan_argument(Runtime& rt, uint8_t separator, uint8_t expected) {
+void scan_argument_general(Runtime& rt, uint8_t separator, uint8_t expected) {
   Interp& in = rt.in;
   Registers& r = in.r;
   r.value_kind = KIND_NONE;

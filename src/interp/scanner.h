@@ -1,13 +1,104 @@
 // The argument scanner: cuts the next argument off the argument text at a
 // separator, evaluates it into the value registers and checks its kind.
 #pragma once
+#include "interp/errors.h"
+#include "interp/real48.h"
 #include "interp/state.h"
 
 namespace vk {
 
+// The general scanner: every argument form, with or without memos.
+void scan_argument_general(Runtime& rt, uint8_t separator, uint8_t expected);
+
+namespace scan_detail {
+// The memo's answer for a plain argument whose cut, class and binding are all
+// known: loads the registers and answers true. Anything else (first scans,
+// escapes, names not bound yet, undeclared names) answers false before it
+// changes anything, and takes the general path.
+inline bool scan_from_memo(Interp& in, const ScanMemo& m) {
+  Registers& r = in.r;
+  int16_t index = 0;
+  switch (m.cls) {
+    case ArgClass::Literal:
+    case ArgClass::Number:
+      break;
+    case ArgClass::IntVar:
+    case ArgClass::LongVar:
+    case ArgClass::FloatVar:
+      if (m.epoch != in.decl_epoch || m.index == 0) return false;
+      index = m.index;
+      break;
+    default:
+      return false;
+  }
+  const Bytes args = in.args;
+  const Bytes a{args.p, m.arg_n};
+  r.separator_found = m.found;
+  if (m.sets_end) r.end_of_args = true;
+  in.args = Bytes{args.p + m.skip, args.n - m.skip};
+  switch (m.cls) {
+    case ArgClass::Literal:
+      r.value_kind = KIND_TEXT;
+      r.new_text().set(a.p + 1, a.n - 2);
+      break;
+    case ArgClass::Number:
+      r.value_kind = m.number_kind;
+      r.long_value = m.long_value;
+      r.int_value = static_cast<int16_t>(m.long_value);
+      r.float_value = m.float_value;
+      r.pend_upper(a);
+      break;
+    case ArgClass::IntVar: {
+      const int16_t v = in.vars.ints.values[index];
+      r.value_kind = KIND_INT;
+      r.int_value = v;
+      r.long_value = v;
+      r.float_value = v;
+      r.pend_long(v, in.number_width);
+      break;
+    }
+    case ArgClass::LongVar: {
+      const int32_t v = in.vars.longs.values[index];
+      r.value_kind = KIND_LONG;
+      r.long_value = v;
+      r.int_value = static_cast<int16_t>(v);
+      r.float_value = v;
+      r.pend_long(v, in.number_width);
+      break;
+    }
+    default: {  // FloatVar
+      const double v = in.vars.floats.values[index];
+      r.value_kind = KIND_FLOAT;
+      r.float_value = v;
+      r.long_value = real48_trunc(v);
+      r.int_value = static_cast<int16_t>(r.long_value);
+      r.pend_float(v, in.number_decimals, in.number_width);
+      break;
+    }
+  }
+  return true;
+}
+
+}  // namespace scan_detail
+
 // Separator: a single character, SEP_REST (" ") or SEP_LIST ("p").
 // Expected kind: EXPECT_ANY, EXPECT_TEXT, EXPECT_NUMBER or EXPECT_RAW_TEXT.
-void scan_argument(Runtime& rt, uint8_t separator, uint8_t expected);
+// Arguments whose memo is complete are read here; all others by the general
+// scanner.
+inline void scan_argument(Runtime& rt, uint8_t separator, uint8_t expected) {
+  Interp& in = rt.in;
+  const Bytes args = in.args;
+  if (args.n > 0 && args.p[0] != '@' && in.cache_enabled) {
+    const ScanMemo* m = in.scan_cache.at(args.p);
+    if (m->args_n == args.n && m->sep == separator && scan_detail::scan_from_memo(in, *m)) {
+      const uint8_t kind = in.r.value_kind;
+      if (kind == KIND_TEXT ? expected == EXPECT_NUMBER : (expected == EXPECT_TEXT || expected == EXPECT_RAW_TEXT))
+        raise_error(rt, 216, in.r.text());
+      return;
+    }
+  }
+  scan_argument_general(rt, separator, expected);
+}
 
 // The text of a string literal (without its quotes) with the escape
 // sequences applied: \\ \n \a \t \. ; with `raw` only \\ becomes one

@@ -159,6 +159,7 @@ NameMemo* split_target(Runtime& rt, uint8_t c, Text& scratch, const Text*& name)
     m->args_n = static_cast<int16_t>(before.n);
     m->separator = c;
     m->name = scratch;
+    m->kind = static_cast<int8_t>(var_kind_of(scratch.bytes()));
     m->rest_skip = static_cast<int16_t>(in.args.p - before.p);
     m->rest_n = static_cast<int16_t>(in.args.n);
   }
@@ -178,6 +179,19 @@ int bound_index(Runtime& rt, NameMemo* m, const VarTable<V>& table, const Text& 
 void stmt_let(Runtime& rt) {
   Interp& in = rt.in;
   Registers& r = in.r;
+  // The common case: a number variable already bound by the memo.
+  NameMemo* nm = in.cache_enabled ? in.scan_cache.name_at(in.args.p) : nullptr;
+  if (nm && nm->args_n == in.args.n && nm->separator == '=' && nm->epoch == in.decl_epoch && nm->index != 0 &&
+      nm->kind != VAR_TEXT) {
+    in.args = Bytes{in.args.p + nm->rest_skip, nm->rest_n};
+    scan_argument(rt, SEP_REST, EXPECT_ANY);
+    Variables& v = in.vars;
+    if (nm->kind == VAR_LONG) v.longs.values[nm->index] = r.long_value;
+    else if (nm->kind == VAR_INT) v.ints.values[nm->index] = r.int_value;
+    else v.floats.values[nm->index] = r.float_value;
+    in.handled = true;
+    return;
+  }
   Text scratch;
   const Text* target;
   NameMemo* m = split_target(rt, '=', scratch, target);

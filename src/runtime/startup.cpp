@@ -132,7 +132,7 @@ void reset_interpreter(Runtime& rt) {
   in.gosub_depth = 0;
   in.while_depth = 0;
   in.number_decimals = 6;
-  in.scan_cache.reset(in.lines.data.data(), in.lines.data.size());
+  in.scan_cache.reset(in.lines.data.data(), in.lines.data.size(), in.lines.count);
   ++in.decl_epoch;
 }
 
