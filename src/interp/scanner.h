@@ -90,7 +90,7 @@ inline void scan_argument(Runtime& rt, uint8_t separator, uint8_t expected) {
   const Bytes args = in.args;
   if (args.n > 0 && args.p[0] != '@' && in.cache_enabled) {
     const ScanMemo* m = in.scan_cache.at(args.p);
-    if (m->args_n == args.n && m->sep == separator && scan_detail::scan_from_memo(in, *m)) {
+    if (m && m->args_n == args.n && m->sep == separator && scan_detail::scan_from_memo(in, *m)) {
       const uint8_t kind = in.r.value_kind;
       if (kind == KIND_TEXT ? expected == EXPECT_NUMBER : (expected == EXPECT_TEXT || expected == EXPECT_RAW_TEXT))
         raise_error(rt, 216, in.r.text());
