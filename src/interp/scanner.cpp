@@ -32,22 +32,6 @@ void replace_byte(Text& t, uint8_t from, uint8_t to) {
     if (t.b[i] == from) t.b[i] = to;
 }
 
-void after_function_call(Runtime& rt, uint8_t separator) {
-  Interp& in = rt.in;
-  Registers& r = in.r;
-  if (!in.args.empty() && in.args.front() == ')') in.args = in.args.drop(1);
-  if (in.args.empty()) {
-    r.separator_found = ' ';
-    if (separator == SEP_LIST) r.end_of_args = true;
-    return;
-  }
-  const uint8_t c = in.args.front();
-  if ((separator == SEP_LIST && (c == ',' || c == ';')) || c == separator) {
-    r.separator_found = c;
-    in.args = in.args.drop(1);
-  }
-}
-
 // Cuts the next argument off rt.in.args, through the memo when there is one.
 Bytes cut_argument(Runtime& rt, uint8_t separator, ScanMemo* m) {
   Interp& in = rt.in;
@@ -356,7 +340,7 @@ void scan_argument_general(Runtime& rt, uint8_t separator, uint8_t expected) {
     const uint8_t token = in.args.n > 1 ? in.args[1] : 0;
     in.args = in.args.drop(2);
     rt.dispatch->call_function(rt, token);
-    after_function_call(rt, separator);
+    scan_detail::after_function_call(in, separator);
   } else {
     ScanMemo* m = in.cache_enabled ? in.scan_cache.at(in.args.p) : nullptr;
     const Bytes a = cut_argument(rt, separator, m);

@@ -79,6 +79,30 @@ inline bool scan_from_memo(Interp& in, const ScanMemo& m) {
   return true;
 }
 
+// After a function call: one ")" is removed, then the separator that follows
+// (for a print list "," or ";") is taken.
+inline void after_function_call(Interp& in, uint8_t separator) {
+  Registers& r = in.r;
+  if (in.args.n > 0 && in.args.p[0] == ')') in.args = Bytes{in.args.p + 1, in.args.n - 1};
+  if (in.args.n <= 0) {
+    r.separator_found = ' ';
+    if (separator == SEP_LIST) r.end_of_args = true;
+    return;
+  }
+  const uint8_t c = in.args.p[0];
+  if ((separator == SEP_LIST && (c == ',' || c == ';')) || c == separator) {
+    r.separator_found = c;
+    in.args = Bytes{in.args.p + 1, in.args.n - 1};
+  }
+}
+
+// The kind check: 216 when a text is expected and none came, or the reverse.
+inline void check_kind(Runtime& rt, uint8_t expected) {
+  const uint8_t kind = rt.in.r.value_kind;
+  if (kind == KIND_TEXT ? expected == EXPECT_NUMBER : (expected == EXPECT_TEXT || expected == EXPECT_RAW_TEXT))
+    raise_error(rt, 216, rt.in.r.text());
+}
+
 }  // namespace scan_detail
 
 // Separator: a single character, SEP_REST (" ") or SEP_LIST ("p").
@@ -88,12 +112,25 @@ inline bool scan_from_memo(Interp& in, const ScanMemo& m) {
 inline void scan_argument(Runtime& rt, uint8_t separator, uint8_t expected) {
   Interp& in = rt.in;
   const Bytes args = in.args;
-  if (args.n > 0 && args.p[0] != '@' && in.cache_enabled) {
+  if (args.n > 1 && args.p[0] == '@') {
+    // A built-in function: its handler, the normalisation of the registers
+    // (integer and float views follow the long one), then the separator.
+    const Handler h = rt.dispatch->functions[args.p[1]];
+    if (h) {
+      Registers& r = in.r;
+      r.value_kind = KIND_NONE;
+      in.args = Bytes{args.p + 2, args.n - 2};
+      h(rt);
+      if (r.value_kind != KIND_TEXT) r.int_value = static_cast<int16_t>(r.long_value);
+      if (r.value_kind >= KIND_TEXT && r.value_kind <= KIND_LONG) r.float_value = r.long_value;
+      scan_detail::after_function_call(in, separator);
+      scan_detail::check_kind(rt, expected);
+      return;
+    }
+  } else if (args.n > 0 && in.cache_enabled) {
     const ScanMemo* m = in.scan_cache.at(args.p);
     if (m && m->args_n == args.n && m->sep == separator && scan_detail::scan_from_memo(in, *m)) {
-      const uint8_t kind = in.r.value_kind;
-      if (kind == KIND_TEXT ? expected == EXPECT_NUMBER : (expected == EXPECT_TEXT || expected == EXPECT_RAW_TEXT))
-        raise_error(rt, 216, in.r.text());
+      scan_detail::check_kind(rt, expected);
       return;
     }
   }

@@ -25,8 +25,8 @@ Scanned scan(Harness& h, const std::string& args, uint8_t sep, uint8_t expected 
   h.set_args(args);
   h.rt.in.r.end_of_args = false;
   scan_argument(h.rt, sep, expected);
-  const Registers& r = h.rt.in.r;
-  return {r.text_value.str(), h.args(), r.value_kind, r.long_value, r.float_value,
+  Registers& r = h.rt.in.r;
+  return {r.text().str(), h.args(), r.value_kind, r.long_value, r.float_value,
           static_cast<char>(r.separator_found), r.end_of_args};
 }
 
