@@ -41,13 +41,11 @@ int element_index(Runtime& rt, int bound) {
 // Scans the index of an @ELEM function; -1 after error 207, whose extra text
 // is the bound. The text register keeps the bound text afterwards.
 int function_index(Runtime& rt, int bound) {
-  Text bound_text;
-  format_long(bound_text, bound, 0);
   scan_argument(rt, ')', EXPECT_ANY);
   const int i = rt.in.r.int_value;
-  rt.in.r.text() = bound_text;
+  rt.in.r.pend_long(bound, 0);
   if (i > bound || i < 0) {
-    raise_error(rt, 207, bound_text);
+    raise_error(rt, 207, rt.in.r.text());
     return -1;
   }
   return i;

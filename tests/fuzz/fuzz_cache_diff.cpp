@@ -1,0 +1,90 @@
+// Differential fuzz target: the same generated program runs with and without
+// the interpreter's memos; console output, boxes, exit code, line, registers
+// and error state must be identical. The input is split into lines at 0x0A;
+// the first byte picks the error mode.
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "interp/statement_loop.h"
+#include "runtime/dispatch_tables.h"
+#include "runtime/startup.h"
+
+namespace {
+
+class RecordingHost : public vk::Host {
+ public:
+  std::string log;
+  int console_write(const uint8_t* b, int n) override {
+    log.append(reinterpret_cast<const char*>(b), static_cast<size_t>(n));
+    return 0;
+  }
+  int console_read_line(uint8_t* buf, int capacity) override {
+    if (inputs++ > 3 || capacity < 4) return -1;
+    std::memcpy(buf, "12\r\n", 4);
+    return 4;
+  }
+  int message_box(std::string_view text, std::string_view caption, unsigned style, unsigned) override {
+    log += "[box " + std::string(caption) + "|" + std::string(text) + "|" + std::to_string(style) + "]";
+    return vk::mb::IDOK;
+  }
+  uint32_t ticks() override { return 1000; }
+  int inputs = 0;
+};
+
+struct Outcome {
+  std::string log;
+  int exit_code = -1;
+  int line = 0;
+  uint16_t last_error = 0;
+  std::string registers;
+};
+
+Outcome run(const uint8_t* data, size_t size, bool cache) {
+  RecordingHost host;
+  auto rt = std::make_unique<vk::Runtime>();
+  rt->host = &host;
+  rt->dispatch = &vk::dispatch_tables();
+  rt->clock.fixed = vk::LocalTime{1996, 2, 1, 13, 45, 30, 25};
+  size_t start = 1;
+  for (size_t i = 1; i <= size; ++i) {
+    if (i == size || data[i] == 0x0A) {
+      const size_t n = i - start;
+      if (n >= 1 && n <= 254 && rt->in.lines.count < 64) rt->in.lines.add(data + start, static_cast<int>(n));
+      start = i + 1;
+    }
+  }
+  rt->in.cache_enabled = cache;
+  vk::reset_interpreter(*rt);
+  const int modes[] = {-1, 0, 1, 2};
+  rt->in.error_mode = static_cast<int16_t>(modes[data[0] & 3]);
+  vk::Interp& in = rt->in;
+  Outcome o;
+  try {
+    for (int budget = 3000; budget > 0 && !in.stop_requested && in.current_line < in.lines.count; --budget) {
+      ++in.current_line;
+      vk::execute_line(*rt, in.lines.line(in.current_line));
+    }
+  } catch (const vk::ProgramEnd& e) {
+    o.exit_code = e.exit_code;
+  }
+  o.log = host.log;
+  o.line = in.current_line;
+  o.last_error = in.last_error_code;
+  vk::Registers& r = in.r;
+  o.registers = std::to_string(r.value_kind) + "," + std::to_string(r.int_value) + "," + std::to_string(r.long_value) +
+                "," + std::to_string(r.float_value) + "," + r.text().str();
+  return o;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  const Outcome a = run(data, size, true);
+  const Outcome b = run(data, size, false);
+  if (a.log != b.log || a.exit_code != b.exit_code || a.line != b.line || a.last_error != b.last_error ||
+      a.registers != b.registers)
+    __builtin_trap();
+  return 0;
+}
