@@ -91,8 +91,12 @@ void save_variable_counts(const Runtime& rt, uint16_t counts[4]) {
 
 void release_variables_above(Runtime& rt, const uint16_t counts[4]) {
   Variables& v = rt.in.vars;
+  // Records are values in place; releasing them only lowers the count, and
+  // only a release that removes records changes what names are bound to.
+  if (v.ints.count <= counts[0] && v.longs.count <= counts[1] && v.texts.count <= counts[2] &&
+      v.floats.count <= counts[3])
+    return;
   ++rt.in.decl_epoch;
-  // Records are values in place; releasing them only lowers the count.
   if (v.ints.count > counts[0]) v.ints.count = counts[0];
   if (v.longs.count > counts[1]) v.longs.count = counts[1];
   if (v.texts.count > counts[2]) v.texts.count = counts[2];
