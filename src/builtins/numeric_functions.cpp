@@ -73,8 +73,8 @@ void set_long_result(Runtime& rt, int32_t l, uint8_t kind) {
   r.value_kind = kind;
 }
 
-template <class Op>
-void arithmetic(Runtime& rt, int32_t (*long_op)(int32_t, int32_t), Op float_op) {
+template <class LongOp, class Op>
+void arithmetic(Runtime& rt, LongOp long_op, Op float_op) {
   Operand a, b;
   scan_two(rt, a, b);
   Registers& r = rt.in.r;
