@@ -50,6 +50,18 @@ class StartUp(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(r.stdout.decode(), "params2\n")
 
+    def test_drive_options(self):
+        # repeatable, each taking one word: the program name after them is not swallowed
+        r = self.veskar("--drive", "d=.", "--drive", "E=/", "PROG")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stdout.decode(), "params1\n")
+        r = self.veskar("--drive", "D=nothing-here", "PROG")
+        self.assertEqual(r.returncode, 2)
+        self.assertIn("--drive D=nothing-here", r.stderr.decode())
+        r = self.veskar("--drive", "1=.", "PROG")
+        self.assertNotEqual(r.returncode, 0)
+        self.assertIn("X=DIR", r.stderr.decode())
+
     def test_bound_executable(self):
         r = run([ASM, "--bind", "app", "prog.vks"], self.dir)
         self.assertEqual(r.returncode, 0, r.stderr)

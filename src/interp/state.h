@@ -248,6 +248,11 @@ struct Dispatch {
   bool (*eval_sysvar)(Runtime&) = nullptr;
 };
 
+struct Files;  // numbered files and drives (sys/files.h)
+struct FilesDeleter {
+  void operator()(Files* f) const;
+};
+
 struct Runtime {
   Interp in;
   IoState io;
@@ -256,6 +261,7 @@ struct Runtime {
   Clock clock;
   Host* host = nullptr;
   const Dispatch* dispatch = nullptr;
+  std::unique_ptr<Files, FilesDeleter> file_state;  // made on first use
 };
 
 // Thrown to end the program; `main` turns it into the process exit code.

@@ -12,6 +12,7 @@
 #include "interp/tokens.h"
 #include "interp/variables.h"
 #include "sys/console_io.h"
+#include "sys/files.h"
 
 namespace vk {
 namespace {
@@ -53,6 +54,8 @@ Dispatch build() {
   install_text_functions(d);
   install_numeric_functions(d);
   install_date_time_functions(d);
+  install_file_handles(d);
+  install_directories(d);
   return d;
 }
 

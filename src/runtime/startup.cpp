@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <CLI/CLI.hpp>
 
 #include "builtins/intl.h"
@@ -16,6 +18,7 @@
 #include "interp/statement_loop.h"
 #include "platform/text/cp1252.h"
 #include "runtime/program_image.h"
+#include "sys/files.h"
 
 namespace vk {
 namespace {
@@ -105,6 +108,17 @@ bool parse_options(int argc, char** argv, Options& options, int& exit_code) {
         LocalTime t;
         return Clock::parse(v, t) ? std::string() : "not a moment of the form YYYY-MM-DD HH:MM[:SS[.hh]]";
       });
+  std::vector<std::string> drives;
+  app.add_option_function<std::string>(
+         "--drive", [&drives](const std::string& v) { drives.push_back(v); },
+         "Map a DOS drive letter to a folder, X=DIR (repeatable); C: is the per-user prefix folder and Z: "
+         "the root unless mapped here")
+      ->trigger_on_parse()
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+      ->check([](const std::string& v) {
+        const bool letter = v.size() >= 3 && ((v[0] >= 'A' && v[0] <= 'Z') || (v[0] >= 'a' && v[0] <= 'z'));
+        return letter && v[1] == '=' ? std::string() : "not of the form X=DIR";
+      });
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -112,6 +126,7 @@ bool parse_options(int argc, char** argv, Options& options, int& exit_code) {
     return false;
   }
   options.command = app.remaining();
+  for (const std::string& d : drives) options.drives.emplace_back(static_cast<char>(d[0] & ~0x20), d.substr(2));
   if (!clock.empty()) {
     LocalTime t;
     Clock::parse(clock, t);
@@ -141,6 +156,13 @@ int run_program(Runtime& rt, const Options& options) {
     for (const std::string& a : options.command) rt.start.arguments.push_back(cp1252::from_utf8(a));
     rt.start.long_name_mode = -1;
     if (options.clock) rt.clock.fixed = options.clock;
+    if (!options.drives.empty()) {
+      std::string error;
+      if (!configure_drives(rt, options.drives, error)) {
+        std::fprintf(stderr, "veskar: %s\n", error.c_str());
+        return 2;
+      }
+    }
     rt.in.cache_enabled = !options.no_cache;
     rt.start.file_open_mode = 0;  // read only while the image is read
     const int fd = open_program(rt, options);

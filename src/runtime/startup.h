@@ -4,6 +4,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "interp/state.h"
@@ -15,6 +16,7 @@ struct Options {
   bool no_cache = false;
   std::optional<LocalTime> clock;  // --clock: the moment the program's clock shows
   std::vector<std::string> command;  // PROGRAM and its arguments, as given
+  std::vector<std::pair<char, std::string>> drives;  // --drive X=DIR
 };
 
 // Parses veskar's own options; the first word that is not an option and

@@ -1,6 +1,6 @@
-// Text output and input on the console (and, for now, the handle forms, whose
-// channels are never open yet): value formatting by kind, list separators,
-// reading a line into a variable of any kind.
+// Text output and input on the console and on the text channels of the file
+// handles: value formatting by kind, list separators, reading a line into a
+// variable of any kind.
 #include "sys/console_io.h"
 
 #include <cstdio>
@@ -9,12 +9,11 @@
 #include "interp/numbers.h"
 #include "interp/scanner.h"
 #include "interp/variables.h"
+#include "sys/files.h"
 
 namespace vk {
 namespace {
 
-// I/O error of a text channel that is not open.
-constexpr uint16_t kIoNotOpen = 103;
 constexpr uint8_t kLineEnd[2] = {13, 10};
 
 // Where a PRINT or INPUT goes: the console (0) or a file handle (1..15).
@@ -30,10 +29,7 @@ int read_target(Runtime& rt) {
 
 void write_text(Runtime& rt, int target, const uint8_t* p, int n) {
   if (rt.io.pending_error != 0 || n == 0) return;
-  if (target != 0) {
-    rt.io.pending_error = kIoNotOpen;  // no file channel is open yet
-    return;
-  }
+  if (target != 0) return file_write_text(rt, target, p, n);
   if (const int err = rt.host->console_write(p, n)) rt.io.pending_error = static_cast<uint16_t>(err);
 }
 
@@ -60,10 +56,7 @@ void write_value(Runtime& rt, int target) {
 void read_line(Runtime& rt, int target, Text& line) {
   line.clear();
   if (rt.io.pending_error != 0) return;
-  if (target != 0) {
-    rt.io.pending_error = kIoNotOpen;
-    return;
-  }
+  if (target != 0) return file_read_line(rt, target, line);
   uint8_t buf[kMaxText + 3];
   const int n = rt.host->console_read_line(buf, static_cast<int>(sizeof buf));
   if (n < 0) {
@@ -88,7 +81,10 @@ void stmt_print(Runtime& rt) {
     return;
   }
   const int target = read_target(rt);
-  if (target >= 0) {
+  if (target > 0 && in.args.empty()) {
+    // PRINT #n alone ends the line of the file.
+    write_text(rt, target, kLineEnd, 2);
+  } else if (target >= 0) {
     while (!r.end_of_args) {
       scan_argument(rt, SEP_LIST, EXPECT_ANY);
       write_value(rt, target);

@@ -9,6 +9,7 @@
 #include "interp/statement_loop.h"
 #include "runtime/dispatch_tables.h"
 #include "runtime/startup.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ Outcome run(const uint8_t* data, size_t size, bool cache) {
   auto rt = std::make_unique<vk::Runtime>();
   rt->host = &host;
   rt->dispatch = &vk::dispatch_tables();
+  vk::fuzz::confine_to_scratch(*rt);
   rt->clock.fixed = vk::LocalTime{1996, 2, 1, 13, 45, 30, 25};
   size_t start = 1;
   for (size_t i = 1; i <= size; ++i) {

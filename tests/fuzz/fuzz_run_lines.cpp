@@ -7,6 +7,7 @@
 #include "null_host.h"
 #include "runtime/dispatch_tables.h"
 #include "runtime/startup.h"
+#include "scratch_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
@@ -14,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto rt = std::make_unique<vk::Runtime>();
   rt->host = &host;
   rt->dispatch = &vk::dispatch_tables();
+  vk::fuzz::confine_to_scratch(*rt);
   const int modes[] = {-1, 0, 1, 2};
   const int mode = modes[data[0] & 3];
   size_t start = 1;

@@ -1,0 +1,26 @@
+// A private folder per fuzzing process, emptied before every run: generated
+// programs may create, copy and erase files, so their drives are confined to
+// it, and each run (the differential target runs a program twice) starts from
+// the same empty folder.
+#pragma once
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "sys/files.h"
+
+namespace vk::fuzz {
+
+inline void confine_to_scratch(Runtime& rt) {
+  static const std::string folder = [] {
+    char templ[] = "/tmp/veskar-fuzz-XXXXXX";
+    const char* made = ::mkdtemp(templ);
+    if (!made) std::abort();
+    return std::string(made);
+  }();
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec)) std::filesystem::remove_all(e.path(), ec);
+  if (!confine_files(rt, folder)) std::abort();
+}
+
+}  // namespace vk::fuzz
