@@ -166,8 +166,6 @@ int run_program(Runtime& rt, const Options& options) {
     rt.in.cache_enabled = !options.no_cache;
     rt.start.file_open_mode = 0;  // read only while the image is read
     const int fd = open_program(rt, options);
-    // An argument that only served to find an image in another executable is
-    // still the program's first argument, as for the original runtime.
     load_program_image(rt, fd, rt.start.image_offset);
     reset_interpreter(rt);
     load_number_separators(rt);
