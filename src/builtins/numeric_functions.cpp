@@ -40,7 +40,7 @@ int32_t div_long(int32_t a, int32_t b) { return wrap(static_cast<int64_t>(a) / b
 int32_t mod_long(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<int64_t>(a) % b); }
 
 // A float through the 6-byte real; error 200 for operands it cannot hold.
-bool real(Runtime& rt, double x, long double& out) {
+bool real(Runtime& rt, double x, double& out) {
   bool overflow = false;
   out = to_real48(x, &overflow);
   if (overflow) {
@@ -52,7 +52,7 @@ bool real(Runtime& rt, double x, long double& out) {
 
 // Stores a float result with its integer part; error 200 when the result is
 // no finite double.
-void set_float_result(Runtime& rt, long double v) {
+void set_float_result(Runtime& rt, double v) {
   Registers& r = rt.in.r;
   r.value_kind = KIND_FLOAT;
   const double d = static_cast<double>(v);
@@ -79,7 +79,7 @@ void arithmetic(Runtime& rt, LongOp long_op, Op float_op) {
   scan_two(rt, a, b);
   Registers& r = rt.in.r;
   r.long_value = long_op(a.l, b.l);
-  long double x1, x2;
+  double x1, x2;
   if (real(rt, a.x, x1) && real(rt, b.x, x2)) {
     const int32_t l = r.long_value;
     set_float_result(rt, float_op(x1, x2));
@@ -89,13 +89,13 @@ void arithmetic(Runtime& rt, LongOp long_op, Op float_op) {
 }
 
 void fn_add(Runtime& rt) {
-  arithmetic(rt, [](int32_t a, int32_t b) { return wrap(int64_t{a} + b); }, [](long double a, long double b) { return a + b; });
+  arithmetic(rt, [](int32_t a, int32_t b) { return wrap(int64_t{a} + b); }, [](double a, double b) { return a + b; });
 }
 void fn_sub(Runtime& rt) {
-  arithmetic(rt, [](int32_t a, int32_t b) { return wrap(int64_t{a} - b); }, [](long double a, long double b) { return a - b; });
+  arithmetic(rt, [](int32_t a, int32_t b) { return wrap(int64_t{a} - b); }, [](double a, double b) { return a - b; });
 }
 void fn_mul(Runtime& rt) {
-  arithmetic(rt, [](int32_t a, int32_t b) { return wrap(int64_t{a} * b); }, [](long double a, long double b) { return a * b; });
+  arithmetic(rt, [](int32_t a, int32_t b) { return wrap(int64_t{a} * b); }, [](double a, double b) { return a * b; });
 }
 
 void fn_div(Runtime& rt) {
@@ -104,7 +104,7 @@ void fn_div(Runtime& rt) {
   Registers& r = rt.in.r;
   r.value_kind = KIND_FLOAT;
   if (b.l != 0) r.long_value = div_long(a.l, b.l);  // otherwise it keeps the divisor's
-  long double x1, x2;
+  double x1, x2;
   if (!real(rt, a.x, x1) || !real(rt, b.x, x2)) return;
   if (x2 == 0) {
     raise_error(rt, 201);
@@ -163,7 +163,7 @@ template <class Test>
 void compare(Runtime& rt, Test test) {
   Operand a, b;
   scan_two(rt, a, b);
-  long double x1 = 0, x2 = 0;
+  double x1 = 0, x2 = 0;
   const bool ok = real(rt, a.x, x1) && real(rt, b.x, x2);
   const double d = ok ? static_cast<double>(x1 - x2) : 0.0;
   set_long_result(rt, test(d) ? 1 : 0, KIND_INT);
@@ -196,14 +196,14 @@ void fn_rnd(Runtime& rt) {
 void fn_round(Runtime& rt) {
   Operand x, n;
   scan_two(rt, x, n);
-  long double a, p, m;
+  double a, p, m;
   if (!real(rt, x.x, a) || !real(rt, std::exp(n.x * std::log(10.0)), p) ||
       !real(rt, static_cast<double>(a * p), m)) {
     rt.in.r.value_kind = KIND_FLOAT;
     return;
   }
   // Halves go to the even neighbour, the floating-point unit's rounding.
-  const long double k = std::nearbyint(m);
+  const double k = std::nearbyint(m);
   set_float_result(rt, p == 0 ? k : k / p);
 }
 
@@ -216,33 +216,33 @@ void math(Runtime& rt, F f, Domain domain) {
     raise_error(rt, 200);
     return;
   }
-  set_float_result(rt, f(static_cast<long double>(a.x)));
+  set_float_result(rt, f(static_cast<double>(a.x)));
 }
 bool any(double) { return true; }
 
-void fn_cos(Runtime& rt) { math(rt, [](long double x) { return std::cos(x); }, any); }
-void fn_sin(Runtime& rt) { math(rt, [](long double x) { return std::sin(x); }, any); }
+void fn_cos(Runtime& rt) { math(rt, [](double x) { return std::cos(x); }, any); }
+void fn_sin(Runtime& rt) { math(rt, [](double x) { return std::sin(x); }, any); }
 void fn_tan(Runtime& rt) {
-  math(rt, [](long double x) { return std::sin(x) / std::cos(x); }, [](double x) { return std::cos(x) != 0; });
+  math(rt, [](double x) { return std::sin(x) / std::cos(x); }, [](double x) { return std::cos(x) != 0; });
 }
 void fn_cot(Runtime& rt) {
-  math(rt, [](long double x) { return std::cos(x) / std::sin(x); }, [](double x) { return std::sin(x) != 0; });
+  math(rt, [](double x) { return std::cos(x) / std::sin(x); }, [](double x) { return std::sin(x) != 0; });
 }
-void fn_arctan(Runtime& rt) { math(rt, [](long double x) { return std::atan(x); }, any); }
-void fn_exp(Runtime& rt) { math(rt, [](long double x) { return std::exp(x); }, any); }
-void fn_ln(Runtime& rt) { math(rt, [](long double x) { return std::log(x); }, [](double x) { return x > 0; }); }
+void fn_arctan(Runtime& rt) { math(rt, [](double x) { return std::atan(x); }, any); }
+void fn_exp(Runtime& rt) { math(rt, [](double x) { return std::exp(x); }, any); }
+void fn_ln(Runtime& rt) { math(rt, [](double x) { return std::log(x); }, [](double x) { return x > 0; }); }
 void fn_log(Runtime& rt) {
-  math(rt, [](long double x) { return std::log(x) / std::log(10.0L); }, [](double x) { return x > 0; });
+  math(rt, [](double x) { return std::log(x) / std::log(10.0); }, [](double x) { return x > 0; });
 }
-void fn_sqr(Runtime& rt) { math(rt, [](long double x) { return x * x; }, any); }
-void fn_sqrt(Runtime& rt) { math(rt, [](long double x) { return std::sqrt(x); }, [](double x) { return x >= 0; }); }
+void fn_sqr(Runtime& rt) { math(rt, [](double x) { return x * x; }, any); }
+void fn_sqrt(Runtime& rt) { math(rt, [](double x) { return std::sqrt(x); }, [](double x) { return x >= 0; }); }
 
-void fn_pi(Runtime& rt) { set_float_result(rt, 3.141592653589793238462643383279502884L); }
+void fn_pi(Runtime& rt) { set_float_result(rt, 3.141592653589793238462643383279502884); }
 
 void fn_pow(Runtime& rt) {
   Operand b, x;
   scan_two(rt, b, x);
-  long double base;
+  double base;
   if (!real(rt, b.x, base)) {
     rt.in.r.value_kind = KIND_FLOAT;
     return;
