@@ -109,6 +109,8 @@ class DbfTable {
   void create_index(std::string_view expression, const std::string& name);
   // Opens the names of a list separated by "," or blanks into slots 1, 2, ...
   void set_indexes(std::string_view list);
+  // The same with the files already named one by one (paths may hold blanks).
+  void set_index_files(const std::vector<std::string>& paths);
   void close_indexes();
   bool seek(std::string_view key_text);
   NdxIndex* index(int slot) { return slot >= 1 && slot <= kIndexSlots ? indexes_[slot - 1].get() : nullptr; }

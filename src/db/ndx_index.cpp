@@ -670,19 +670,27 @@ void DbfTable::create_index(std::string_view expression, const std::string& name
 }
 
 void DbfTable::set_indexes(std::string_view list) {
-  close_indexes();
   // Names separated by "," and blanks go into slots 1, 2, ... in order; a
   // run of separators counts as one, so no slot stays empty between names.
-  int slot = 0;
+  std::vector<std::string> names;
   size_t i = 0;
   while (i < list.size()) {
     while (i < list.size() && (list[i] == ',' || list[i] == ' ')) ++i;
     const size_t start = i;
     while (i < list.size() && list[i] != ',' && list[i] != ' ') ++i;
     if (i == start) break;
+    names.emplace_back(list.substr(start, i - start));
+  }
+  set_index_files(names);
+}
+
+void DbfTable::set_index_files(const std::vector<std::string>& paths) {
+  close_indexes();
+  int slot = 0;
+  for (const std::string& path : paths) {
     if (slot == kIndexSlots) break;
     auto ix = std::make_unique<NdxIndex>(*db_);
-    ix->open(std::string(list.substr(start, i - start)));
+    ix->open(path);
     indexes_[size_t(slot++)] = std::move(ix);
   }
   index_active_ = slot > 0;

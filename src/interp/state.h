@@ -235,6 +235,19 @@ struct BuiltinState {
   uint8_t thousand_separator = '.';
 };
 
+// The item list: up to 10000 texts that list dialogs, controls, memo
+// functions and database output share.
+inline constexpr int kMaxItems = 10000;
+struct ItemList {
+  std::vector<Text> items;
+  int last() const { return static_cast<int>(items.size()) - 1; }  // -1: empty
+  bool add(const Text& t) {
+    if (static_cast<int>(items.size()) >= kMaxItems) return false;
+    items.push_back(t);
+    return true;
+  }
+};
+
 // The dispatch tables, filled in by the runtime layer (the one place that
 // names every subsystem).
 struct Dispatch {
@@ -248,6 +261,10 @@ struct Dispatch {
   bool (*eval_sysvar)(Runtime&) = nullptr;
 };
 
+struct Tables;  // open dBase tables (db/table_vocabulary.h)
+struct TablesDeleter {
+  void operator()(Tables* t) const;
+};
 struct Files;  // numbered files and drives (sys/files.h)
 struct FilesDeleter {
   void operator()(Files* f) const;
@@ -258,10 +275,15 @@ struct Runtime {
   IoState io;
   StartInfo start;
   BuiltinState fn;
+  ItemList item_list;
+  uint8_t console_font = 2;  // font of the text console; 1 is the OEM font
   Clock clock;
   Host* host = nullptr;
   const Dispatch* dispatch = nullptr;
   std::unique_ptr<Files, FilesDeleter> file_state;  // made on first use
+  // Declared after the files: destroyed first, so open tables are closed
+  // while everything else still stands.
+  std::unique_ptr<Tables, TablesDeleter> table_state;  // made on first use
 };
 
 // Thrown to end the program; `main` turns it into the process exit code.

@@ -2,6 +2,7 @@
 #include "runtime/dispatch_tables.h"
 
 #include "builtins/date_time.h"
+#include "db/table_vocabulary.h"
 #include "builtins/function_dispatch.h"
 #include "builtins/numeric_functions.h"
 #include "builtins/system_variables.h"
@@ -13,6 +14,7 @@
 #include "interp/variables.h"
 #include "sys/console_io.h"
 #include "sys/files.h"
+#include "ui/item_list.h"
 
 namespace vk {
 namespace {
@@ -56,6 +58,8 @@ Dispatch build() {
   install_date_time_functions(d);
   install_file_handles(d);
   install_directories(d);
+  install_item_list(d);
+  install_table_vocabulary(d);
   return d;
 }
 
