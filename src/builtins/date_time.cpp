@@ -58,7 +58,7 @@ void fn_time(Runtime& rt) {
   scan_argument(rt, ')', EXPECT_ANY);
   const int n = rt.in.r.int_value;
   const LocalTime t = rt.clock.now();
-  Text& out = rt.in.r.text();
+  Text& out = rt.in.r.new_text();
   out.clear();
   if ((n & 1) == 0) {
     append_number(out, t.hour, 2);

@@ -33,7 +33,7 @@ void parameter_access(Runtime& rt, uint8_t type) {
   r.int_value = p.ints[n];
   r.long_value = p.longs[n];
   r.float_value = p.floats[n];
-  r.text() = p.texts[n];
+  r.new_text() = p.texts[n];
   r.value_kind = type == '$' ? KIND_TEXT : type == '%' ? KIND_INT : type == '&' ? KIND_LONG : KIND_FLOAT;
 }
 

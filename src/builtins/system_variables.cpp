@@ -13,7 +13,7 @@ namespace {
 bool sv_inputint(Runtime& rt) { rt.in.r.int_value = rt.io.input_int; return true; }
 bool sv_inputlong(Runtime& rt) { rt.in.r.long_value = rt.io.input_long; return true; }
 bool sv_inputfloat(Runtime& rt) { rt.in.r.float_value = rt.io.input_float; return true; }
-bool sv_inputtext(Runtime& rt) { rt.in.r.text() = rt.io.input_text; return true; }
+bool sv_inputtext(Runtime& rt) { rt.in.r.new_text() = rt.io.input_text; return true; }
 
 bool sv_errorkind(Runtime& rt) {
   rt.in.r.int_value = static_cast<int16_t>(rt.in.last_error_kind);

@@ -78,7 +78,7 @@ void fn_add(Runtime& rt) {
   scan_text(rt, ',', EXPECT_ANY, joined);
   scan_argument(rt, ')', EXPECT_ANY);
   joined.append(rt.in.r.text());
-  rt.in.r.text() = joined;
+  rt.in.r.new_text() = joined;
   text_result(rt);
 }
 
@@ -87,7 +87,7 @@ void fn_mid(Runtime& rt) {
   scan_text(rt, ',', EXPECT_ANY, s);
   const int position = scan_int(rt, ',');
   const int count = scan_int(rt, ')');
-  Text& out = rt.in.r.text();
+  Text& out = rt.in.r.new_text();
   out.clear();
   if (position < 1) {
     raise_error(rt, kErrStringIndex);
@@ -102,7 +102,7 @@ void fn_del(Runtime& rt) {
   scan_text(rt, ',', EXPECT_ANY, s);
   const int position = scan_int(rt, ',');
   const int count = scan_int(rt, ')');
-  Text& out = rt.in.r.text();
+  Text& out = rt.in.r.new_text();
   out.clear();
   if (position < 1) {
     raise_error(rt, kErrStringIndex);
@@ -121,7 +121,7 @@ void fn_ins(Runtime& rt) {
   scan_text(rt, ',', EXPECT_ANY, inserted);
   scan_text(rt, ',', EXPECT_ANY, s);
   const int position = scan_int(rt, ')');
-  Text& out = rt.in.r.text();
+  Text& out = rt.in.r.new_text();
   out.clear();
   if (position < 1) {
     raise_error(rt, kErrStringIndex);

@@ -97,6 +97,16 @@ void number_result(Runtime& rt, int32_t v) {
   rt.in.r.value_kind = KIND_LONG;
 }
 
+// The result of a write: 1, or 0 after the engine's error became a warning.
+void put_result(Runtime& rt) {
+  if (tables(rt).state.failed()) {
+    warn(rt);
+    number_result(rt, 0);
+  } else {
+    number_result(rt, 1);
+  }
+}
+
 void fn_dbopen(Runtime& rt) {
   Tables& t = tables(rt);
   t.state.clear();
@@ -263,12 +273,7 @@ void put_field(Runtime& rt, Field field, const Text& value) {
   if (table->field_info().type == 'M') return;
   t.state.clear();
   table->field_put(field, field_text(rt, value));
-  if (t.state.failed()) {
-    warn(rt);
-    number_result(rt, 0);
-    return;
-  }
-  number_result(rt, 1);
+  put_result(rt);
 }
 
 void fn_dbput(Runtime& rt) {
@@ -362,12 +367,7 @@ void fn_dbmemoput(Runtime& rt) {
   for (const Text& item : rt.item_list.items) lines.push_back(field_text(rt, item));
   const std::string block = table->memo_write(text, lines);
   if (!t.state.failed()) table->field_put(std::string_view(name), block);
-  if (t.state.failed()) {
-    warn(rt);
-    number_result(rt, 0);
-    return;
-  }
-  number_result(rt, 1);
+  put_result(rt);
 }
 
 void stmt_dbcreate(Runtime& rt) {
