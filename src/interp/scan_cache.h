@@ -14,14 +14,16 @@ namespace vk {
 
 enum class ArgClass : uint8_t {
   Unknown,         // not classified yet
+  // The classes the scanner's fast path answers, kept together:
   Literal,         // string literal without escapes: the text is its inner bytes
-  LiteralEscaped,  // string literal whose escapes must be applied
   Number,          // a number that converts
-  Other,           // everything the memo does not hold (system variables, areas, bad numbers)
   IntVar,
   LongVar,
-  TextVar,
   FloatVar,
+  // Classes the general path handles:
+  TextVar,
+  LiteralEscaped,  // string literal whose escapes must be applied
+  Other,           // everything the memo does not hold (system variables, areas, bad numbers)
 };
 
 struct ScanMemo {

@@ -17,20 +17,9 @@ namespace scan_detail {
 // changes anything, and takes the general path.
 inline bool scan_from_memo(Interp& in, const ScanMemo& m) {
   Registers& r = in.r;
-  int16_t index = 0;
-  switch (m.cls) {
-    case ArgClass::Literal:
-    case ArgClass::Number:
-      break;
-    case ArgClass::IntVar:
-    case ArgClass::LongVar:
-    case ArgClass::FloatVar:
-      if (m.epoch != in.decl_epoch || m.index == 0) return false;
-      index = m.index;
-      break;
-    default:
-      return false;
-  }
+  if (m.cls < ArgClass::Literal || m.cls > ArgClass::FloatVar) return false;
+  const int16_t index = m.index;
+  if (m.cls >= ArgClass::IntVar && (m.epoch != in.decl_epoch || index == 0)) return false;
   const Bytes args = in.args;
   const Bytes a{args.p, m.arg_n};
   r.separator_found = m.found;
