@@ -33,7 +33,7 @@ void fatal_box(Runtime& rt, const Text& message) {
 
 }  // namespace
 
-unsigned box_owner(const Runtime&) { return 0; }
+unsigned box_owner(const Runtime& rt) { return rt.ev.main_window; }
 
 void line_text(Text& out, int line) {
   out.set(error_message(801));

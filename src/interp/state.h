@@ -261,6 +261,40 @@ struct Dispatch {
   bool (*eval_sysvar)(Runtime&) = nullptr;
 };
 
+// What the window procedures record for the program: keys, mouse, menu
+// commands, timer ticks, repaint requests. Kept here because the statement
+// loop and the error boxes read parts of it.
+inline constexpr int kKeyQueueSize = 64;
+struct EventState {
+  uint16_t main_window = 0;  // 0 until the main window exists
+  uint8_t key_queue[kKeyQueueSize] = {};
+  int key_count = 0;
+  uint8_t last_key = 0;
+  uint8_t last_virtual_key = 0;
+  uint8_t key_result = 0;
+  uint16_t mouse_x = 0, mouse_y = 0;
+  bool left_button_down = false, right_button_down = false;
+  bool child_left_click = false, child_right_click = false;
+  uint16_t focus_window = 0;
+  int16_t menu_command = 0;
+  bool timer_fired = false;
+  bool repaint_requested = false;
+  bool help_key_pressed = false;
+  bool input_seen = false;
+  bool waiting_for_event = false;
+  bool break_checking = true;
+  uint16_t dialog_window = 0;
+  bool timer_active = false;
+  uint16_t dde_partner = 0;
+  uint16_t last_message = 0;
+  int16_t dialog_result = 0;  // the button or choice that closed the last dialog
+};
+
+struct Ui;  // windows, console and message processing (ui/ui_state.h)
+struct UiDeleter {
+  void operator()(Ui* u) const;
+};
+
 struct Tables;  // open dBase tables (db/table_vocabulary.h)
 struct TablesDeleter {
   void operator()(Tables* t) const;
@@ -280,6 +314,10 @@ struct Runtime {
   Clock clock;
   Host* host = nullptr;
   const Dispatch* dispatch = nullptr;
+  EventState ev;
+  // Declared before the files and tables: destroyed last, so the window
+  // stays until everything the program had open is closed.
+  std::unique_ptr<Ui, UiDeleter> ui_state;  // made on first use
   std::unique_ptr<Files, FilesDeleter> file_state;  // made on first use
   // Declared after the files: destroyed first, so open tables are closed
   // while everything else still stands.

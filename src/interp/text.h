@@ -24,6 +24,7 @@ struct Bytes {
   Bytes drop(int k) const { return k >= n ? Bytes{p + n, 0} : Bytes{p + k, n - k}; }
   Bytes take(int k) const { return k >= n ? *this : Bytes{p, k < 0 ? 0 : k}; }
   std::string_view view() const { return {reinterpret_cast<const char*>(p), static_cast<size_t>(n)}; }
+  static Bytes of(std::string_view s) { return Bytes{reinterpret_cast<const uint8_t*>(s.data()), static_cast<int>(s.size())}; }
 };
 
 // A text value: length byte plus up to 255 bytes.

@@ -1,5 +1,5 @@
 // The services the interpreter asks of its surroundings, in Windows terms: the
-// console text device, message boxes, the tick count and message processing.
+// console text device, message boxes and message processing.
 // The headless terminal host implements them over standard input and output;
 // the window layer implements them over Qt.
 #pragma once
@@ -35,9 +35,6 @@ class Host {
   // (mb::IDOK ...). `owner` is the owning window handle, 0 for none.
   virtual int message_box(std::string_view text, std::string_view caption, unsigned style,
                           unsigned owner) = 0;
-
-  // Milliseconds since the system started.
-  virtual uint32_t ticks() = 0;
 
   // Processes pending window messages (nothing to do without windows).
   virtual void pump_messages() {}

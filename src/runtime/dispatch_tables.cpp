@@ -14,7 +14,12 @@
 #include "interp/variables.h"
 #include "sys/console_io.h"
 #include "sys/files.h"
+#include "ui/console.h"
+#include "ui/dde_client.h"
+#include "ui/input_functions.h"
 #include "ui/item_list.h"
+#include "ui/wait_statements.h"
+#include "ui/window_statements.h"
 
 namespace vk {
 namespace {
@@ -60,6 +65,12 @@ Dispatch build() {
   install_directories(d);
   install_item_list(d);
   install_table_vocabulary(d);
+  install_console(d);
+  install_window_statements(d);
+  install_wait_statements(d);
+  install_dde_client(d);
+  install_input_functions(d);
+  install_event_variables(d);
   return d;
 }
 

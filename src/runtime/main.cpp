@@ -1,10 +1,47 @@
-// The veskar executable: options, the headless host, one run.
+// The veskar executable: options, the host (main window mirrored to the
+// terminal), the watchdog, one run.
+#include <unistd.h>
+
 #include <csignal>
+#include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "platform/term/stdio_host.h"
 #include "runtime/dispatch_tables.h"
 #include "runtime/startup.h"
+#include "ui/dde_client.h"
+#include "ui/events.h"
+#include "ui/ui_host.h"
+#include "ui/ui_state.h"
+
+namespace {
+
+// Exit code of a run stopped by --timeout.
+constexpr int kExitTimeout = 5;
+
+void on_timeout(int) {
+  static const char message[] = "veskar: --timeout reached, the run is stopped\n";
+  const ssize_t ignored = ::write(2, message, sizeof message - 1);
+  (void)ignored;
+  ::_exit(kExitTimeout);
+}
+
+bool load_script(const std::string& path, vk::UiOptions& ui) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  if (!in || !vk::gui::parse_event_script(text.str(), ui.script, error)) {
+    std::fprintf(stderr, "veskar: --events %s: %s\n", path.c_str(), error.empty() ? "cannot read the file" : error.c_str());
+    return false;
+  }
+  ui.has_script = true;
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // A closed output pipe becomes an I/O error of the program, not a signal.
@@ -12,9 +49,27 @@ int main(int argc, char** argv) {
   vk::Options options;
   int exit_code = 0;
   if (!vk::parse_options(argc, argv, options, exit_code)) return exit_code;
-  vk::StdioHost host;
+  vk::UiOptions ui;
+  ui.headless = options.headless;
+  ui.screen_width = options.screen_width;
+  ui.screen_height = options.screen_height;
+  ui.screenshot = options.screenshot;
+  if (!options.events.empty() && !load_script(options.events, ui)) return 2;
+  if (options.timeout > 0) {
+    std::signal(SIGALRM, on_timeout);
+    ::alarm(static_cast<unsigned>(options.timeout));
+  }
+  vk::StdioHost term;
   auto rt = std::make_unique<vk::Runtime>();
+  rt->clock.virtual_ticks = options.virtual_clock;
+  vk::UiHost host(*rt, term);
   rt->host = &host;
   rt->dispatch = &vk::dispatch_tables();
+  vk::configure_ui(*rt, ui, &term);
+  for (const std::string& s : options.dde_servers) {
+    const size_t bar = s.find('|');
+    vk::add_dde_server(*rt, s.substr(0, bar), bar == std::string::npos ? std::string() : s.substr(bar + 1));
+  }
+  vk::install_interrupt_handler();
   return vk::run_program(*rt, options);
 }

@@ -16,6 +16,7 @@
 #include "builtins/intl.h"
 #include "interp/errors.h"
 #include "interp/statement_loop.h"
+#include "ui/main_window.h"
 #include "platform/text/cp1252.h"
 #include "runtime/program_image.h"
 #include "sys/files.h"
@@ -119,6 +120,27 @@ bool parse_options(int argc, char** argv, Options& options, int& exit_code) {
         const bool letter = v.size() >= 3 && ((v[0] >= 'A' && v[0] <= 'Z') || (v[0] >= 'a' && v[0] <= 'z'));
         return letter && v[1] == '=' ? std::string() : "not of the form X=DIR";
       });
+  std::string screen;
+  app.add_option("--screen", screen, "Size of the emulated screen when headless, WxH (default 1024x768)")
+      ->check([](const std::string& v) {
+        int w = 0, h = 0;
+        char x = 0;
+        return std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) == 3 && (x == 'x' || x == 'X') && w >= 64 &&
+                       h >= 64 && w <= 8192 && h <= 8192
+                   ? std::string()
+                   : "not a size of the form WxH (64..8192 each)";
+      });
+  app.add_option("--events", options.events,
+                 "Play scripted input (keys, mouse, menu commands, box answers, timer ticks) from FILE where the "
+                 "program waits; see docs/events.md")
+      ->check(CLI::ExistingFile);
+  app.add_option("--screenshot", options.screenshot, "Write the main window's picture as PNG at the end of the run");
+  app.add_option("--timeout", options.timeout, "End the run with exit code 5 after this many seconds")
+      ->check(CLI::Range(1, 86400));
+  app.add_flag("--virtual-clock", options.virtual_clock,
+               "Let the tick count and timers move only with the program's waits and scripted ticks");
+  app.add_option("--dde-server", options.dde_servers,
+                 "Answer data exchanges for APPLICATION|TOPIC in-process, reporting commands on standard error");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -126,6 +148,10 @@ bool parse_options(int argc, char** argv, Options& options, int& exit_code) {
     return false;
   }
   options.command = app.remaining();
+  if (!screen.empty()) {
+    char x;
+    std::sscanf(screen.c_str(), "%d%c%d", &options.screen_width, &x, &options.screen_height);
+  }
   for (const std::string& d : drives) options.drives.emplace_back(static_cast<char>(d[0] & ~0x20), d.substr(2));
   if (!clock.empty()) {
     LocalTime t;
@@ -172,6 +198,7 @@ int run_program(Runtime& rt, const Options& options) {
     run_statement_loop(rt);
     end_program(rt, 0);
   } catch (const ProgramEnd& end) {
+    close_ui(rt);
     rt.host->flush();
     return end.exit_code;
   }

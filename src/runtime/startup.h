@@ -17,6 +17,12 @@ struct Options {
   std::optional<LocalTime> clock;  // --clock: the moment the program's clock shows
   std::vector<std::string> command;  // PROGRAM and its arguments, as given
   std::vector<std::pair<char, std::string>> drives;  // --drive X=DIR
+  int screen_width = 1024, screen_height = 768;  // --screen WxH (headless)
+  std::string events;      // --events FILE
+  std::string screenshot;  // --screenshot FILE.png
+  int timeout = 0;         // --timeout SECONDS (0: none)
+  bool virtual_clock = false;
+  std::vector<std::string> dde_servers;  // --dde-server APP|TOPIC
 };
 
 // Parses veskar's own options; the first word that is not an option and

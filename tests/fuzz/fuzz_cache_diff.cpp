@@ -29,7 +29,6 @@ class RecordingHost : public vk::Host {
     log += "[box " + std::string(caption) + "|" + std::string(text) + "|" + std::to_string(style) + "]";
     return vk::mb::IDOK;
   }
-  uint32_t ticks() override { return 1000; }
   int inputs = 0;
 };
 
@@ -48,6 +47,8 @@ Outcome run(const uint8_t* data, size_t size, bool cache) {
   rt->dispatch = &vk::dispatch_tables();
   vk::fuzz::confine_to_scratch(*rt);
   rt->clock.fixed = vk::LocalTime{1996, 2, 1, 13, 45, 30, 25};
+  rt->clock.virtual_ticks = true;
+  rt->clock.virtual_ms = 1000;
   size_t start = 1;
   for (size_t i = 1; i <= size; ++i) {
     if (i == size || data[i] == 0x0A) {

@@ -9,7 +9,6 @@ class NullHost : public Host {
   int console_write(const uint8_t*, int) override { return 0; }
   int console_read_line(uint8_t*, int) override { return -1; }
   int message_box(std::string_view, std::string_view, unsigned, unsigned) override { return mb::IDOK; }
-  uint32_t ticks() override { return 0; }
 };
 
 }  // namespace vk::fuzz

@@ -42,7 +42,6 @@ class RecordingHost : public Host {
     boxes.push_back({std::string(text), std::string(caption), style});
     return answer ? answer : mb::IDOK;
   }
-  uint32_t ticks() override { return 12345; }
 };
 
 struct Harness {
@@ -53,6 +52,8 @@ struct Harness {
   explicit Harness(std::initializer_list<std::string> lines = {}) {
     rt.host = &host;
     rt.dispatch = &dispatch_tables();
+    rt.clock.virtual_ticks = true;
+    rt.clock.virtual_ms = 12345;
     for (const std::string& l : lines) add(l);
     reset_interpreter(rt);
   }

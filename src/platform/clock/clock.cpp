@@ -25,6 +25,13 @@ LocalTime Clock::now() const {
   return t;
 }
 
+uint64_t Clock::ticks() const {
+  if (virtual_ticks) return virtual_ms;
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+}
+
 bool Clock::parse(std::string_view text, LocalTime& out) {
   const std::string s(text);
   LocalTime t;

@@ -160,10 +160,4 @@ int StdioHost::message_box(std::string_view text, std::string_view caption, unsi
   return default_answer(style);
 }
 
-uint32_t StdioHost::ticks() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
-}
-
 }  // namespace vk

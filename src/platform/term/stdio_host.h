@@ -16,7 +16,6 @@ class StdioHost : public Host {
   int console_write(const uint8_t* bytes, int count) override;
   int console_read_line(uint8_t* buf, int capacity) override;
   int message_box(std::string_view text, std::string_view caption, unsigned style, unsigned owner) override;
-  uint32_t ticks() override;
   void flush() override;
 
   // The line a message box writes to standard error (without its "\n") and

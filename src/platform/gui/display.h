@@ -1,0 +1,115 @@
+// The display the window layer shows its windows on: a real one through Qt
+// (X11, or Qt's off-screen platform for scripted runs), or none at all for
+// headless runs without scripted input. The display reports what the user
+// does as Windows messages through a MessageSink; it never calls into the
+// interpreter.
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/gui/event_script.h"
+#include "platform/gui/gui.h"
+#include "platform/gui/surface.h"
+
+namespace vk::gui {
+
+class MessageSink {
+ public:
+  virtual ~MessageSink() = default;
+  // Appends a message to the window layer's queue.
+  virtual void post(Handle hwnd, uint16_t message, uint16_t wparam, uint32_t lparam) = 0;
+};
+
+struct WindowDesc {
+  std::string title;          // UTF-8
+  int x = 0, y = 0;           // client area in screen coordinates
+  int width = 0, height = 0;  // client area size
+  bool popup = false;         // no caption, no frame
+  bool sizable = true;
+  // Menu bar items (command id, UTF-8 text); empty: no menu bar.
+  std::vector<std::pair<uint16_t, std::string>> menu;
+};
+
+struct DisplayOptions {
+  bool offscreen = false;            // Qt's off-screen platform instead of the system's
+  int screen_width = 1024, screen_height = 768;  // the emulated screen when off-screen
+};
+
+class Display {
+ public:
+  virtual ~Display() = default;
+
+  // True when windows are shown to a user who can answer boxes.
+  virtual bool interactive() const = 0;
+  virtual void screen(int& width, int& height, int& bits) = 0;
+
+  // Top-level windows. `surface` is what the window's client area shows; it
+  // stays owned by the caller and may be replaced with set_surface.
+  virtual void create_window(Handle hwnd, const WindowDesc& desc, const Surface* surface) = 0;
+  virtual void destroy_window(Handle hwnd) = 0;
+  virtual void set_surface(Handle hwnd, const Surface* surface) = 0;
+  virtual void set_title(Handle hwnd, const std::string& title) = 0;
+  virtual void set_geometry(Handle hwnd, int x, int y, int width, int height) = 0;
+  virtual void show(Handle hwnd, int show_state) = 0;
+  // The surface's pixels changed in this rectangle: show them.
+  virtual void update(Handle hwnd, int x, int y, int width, int height) = 0;
+  // The text cursor of the console (hidden when width is 0).
+  virtual void set_caret(Handle hwnd, int x, int y, int width, int height) = 0;
+
+  // Processes the system's events; waits at most `wait_ms` for one to arrive
+  // (0: do not wait, -1: until something arrives or wake() is called).
+  virtual void process_events(int wait_ms) = 0;
+
+  // A modal message box (UTF-8 texts, Windows style flags); returns the id
+  // of the pressed button. `scripted_answer` > 0 presses that button without
+  // waiting for the user.
+  virtual int message_box(const std::string& text, const std::string& caption, unsigned style,
+                          int scripted_answer) = 0;
+  virtual void beep() = 0;
+
+  // Plays one input step of a script as the system's own events, so that
+  // the same translation to Windows messages runs as for a user. False when
+  // the step cannot be played (its window does not exist).
+  virtual bool inject(Handle hwnd, const ScriptStep& step) = 0;
+};
+
+// The display for headless runs without scripted input: windows exist only
+// as surfaces, nothing can be typed or clicked.
+class NullDisplay : public Display {
+ public:
+  explicit NullDisplay(const DisplayOptions& o) : options_(o) {}
+  bool interactive() const override { return false; }
+  void screen(int& width, int& height, int& bits) override {
+    width = options_.screen_width;
+    height = options_.screen_height;
+    bits = 24;
+  }
+  void create_window(Handle, const WindowDesc&, const Surface*) override {}
+  void destroy_window(Handle) override {}
+  void set_surface(Handle, const Surface*) override {}
+  void set_title(Handle, const std::string&) override {}
+  void set_geometry(Handle, int, int, int, int) override {}
+  void show(Handle, int) override {}
+  void update(Handle, int, int, int, int) override {}
+  void set_caret(Handle, int, int, int, int) override {}
+  void process_events(int wait_ms) override;
+  int message_box(const std::string&, const std::string&, unsigned, int scripted_answer) override {
+    return scripted_answer;
+  }
+  void beep() override {}
+  bool inject(Handle, const ScriptStep&) override { return false; }
+
+ private:
+  DisplayOptions options_;
+};
+
+// Loads the Qt display from its module next to the executable. Null with a
+// reason in `error` when Qt cannot run (no module, no display).
+Display* load_qt_display(const DisplayOptions& options, MessageSink* sink, std::string& error);
+
+}  // namespace vk::gui
+
+// The entry point the Qt module exports (looked up by name).
+extern "C" vk::gui::Display* veskar_create_qt_display(const vk::gui::DisplayOptions* options,
+                                                      vk::gui::MessageSink* sink, std::string* error);

@@ -1,0 +1,35 @@
+// Scripted input (--events FILE): the steps of a script and their parser.
+// The format is documented in docs/events.md.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vk::gui {
+
+struct ScriptStep {
+  enum Kind { KEY, MOVE, PRESS, RELEASE, CLICK, MENU, CLOSE, TICK, ANSWER, SNAPSHOT };
+  Kind kind = KEY;
+  int line = 0;              // line of the script, for diagnostics
+  std::string source;        // the step as written
+  // KEY: virtual-key code, the character it types (code page 1252; 0: none)
+  // and the modifiers held.
+  uint8_t vkey = 0;
+  uint8_t character = 0;
+  bool ctrl = false, alt = false, shift = false;
+  // MOVE, PRESS, RELEASE, CLICK: client coordinates of the main window.
+  int x = 0, y = 0;
+  bool right = false;        // the right button instead of the left
+  int value = 0;             // MENU: command id; TICK: milliseconds; ANSWER: button id
+  std::string path;          // SNAPSHOT: PNG file
+
+  bool is_input() const { return kind != TICK && kind != ANSWER && kind != SNAPSHOT; }
+};
+
+// Parses a script; false with a message naming the line on a bad step.
+bool parse_event_script(const std::string& text, std::vector<ScriptStep>& steps, std::string& error);
+
+// Describes a key step for diagnostics ("key Ctrl+C").
+std::string describe(const ScriptStep& step);
+
+}  // namespace vk::gui

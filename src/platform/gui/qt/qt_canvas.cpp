@@ -1,0 +1,63 @@
+// Painting of a window's client area (the surface's pixels, white beyond
+// them, the caret inverting what it covers) and its focus messages.
+#include "platform/gui/qt/qt_canvas.h"
+
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegion>
+
+namespace vk::gui::qt {
+
+Canvas::Canvas(QWidget* parent, const Poster& post, const Surface* surface)
+    : QWidget(parent), post_(post), surface_(surface) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
+}
+
+void Canvas::set_surface(const Surface* surface) {
+  surface_ = surface;
+  update();
+}
+
+void Canvas::set_caret(const QRect& caret) {
+  if (caret == caret_) return;
+  update(caret_);
+  caret_ = caret;
+  update(caret_);
+}
+
+void Canvas::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  const QRect area = event->rect();
+  QRect shown;
+  const Surface* s = surface_;
+  if (s && s->width > 0 && s->height > 0 &&
+      s->pixels.size() >= static_cast<size_t>(s->width) * static_cast<size_t>(s->height)) {
+    // The surface's pixels are RGB32 already: wrap them without a copy.
+    const QImage image(reinterpret_cast<const uchar*>(s->pixels.data()), s->width, s->height,
+                       s->width * 4, QImage::Format_RGB32);
+    shown = QRect(0, 0, s->width, s->height);
+    const QRect part = area & shown;
+    if (!part.isEmpty()) painter.drawImage(part.topLeft(), image, part);
+  }
+  for (const QRect& r : QRegion(area).subtracted(QRegion(shown))) painter.fillRect(r, Qt::white);
+  if (caret_.intersects(area)) {
+    // White minus the pixel: the caret inverts what it covers.
+    painter.setCompositionMode(QPainter::CompositionMode_Difference);
+    painter.fillRect(caret_ & area, Qt::white);
+  }
+}
+
+void Canvas::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  post_(wm::SETFOCUS, 0, 0);
+}
+
+void Canvas::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  post_(wm::KILLFOCUS, 0, 0);
+}
+
+}  // namespace vk::gui::qt

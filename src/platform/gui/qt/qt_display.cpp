@@ -1,0 +1,140 @@
+// The Qt display's window management, event processing and screen, and the
+// factory the module exports.
+#include "platform/gui/qt/qt_display.h"
+
+#include <QCoreApplication>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+#include <exception>
+
+namespace vk::gui::qt {
+
+QtDisplay::QtDisplay(const DisplayOptions& options, MessageSink* sink, std::unique_ptr<QtApp> app)
+    : options_(options), sink_(sink), app_(std::move(app)) {}
+
+QtDisplay::~QtDisplay() {
+  windows_.clear();
+  // Deferred deletions of Qt's own objects (message box internals) go now.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QtWindow* QtDisplay::window(Handle hwnd) const {
+  const auto it = windows_.find(hwnd);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+void QtDisplay::screen(int& width, int& height, int& bits) {
+  const QScreen* s = QGuiApplication::primaryScreen();
+  if (options_.offscreen || !s) {
+    width = options_.screen_width;
+    height = options_.screen_height;
+    bits = 24;
+    return;
+  }
+  width = s->geometry().width();
+  height = s->geometry().height();
+  bits = s->depth();
+}
+
+void QtDisplay::create_window(Handle hwnd, const WindowDesc& desc, const Surface* surface) {
+  windows_[hwnd] = std::make_unique<QtWindow>(Poster{sink_, hwnd}, desc, surface);
+  std::erase(created_, hwnd);
+  created_.push_back(hwnd);
+}
+
+void QtDisplay::destroy_window(Handle hwnd) {
+  windows_.erase(hwnd);
+  std::erase(created_, hwnd);
+}
+
+void QtDisplay::set_surface(Handle hwnd, const Surface* surface) {
+  if (QtWindow* w = window(hwnd)) w->canvas()->set_surface(surface);
+}
+
+void QtDisplay::set_title(Handle hwnd, const std::string& title) {
+  if (QtWindow* w = window(hwnd))
+    w->setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+}
+
+void QtDisplay::set_geometry(Handle hwnd, int x, int y, int width, int height) {
+  if (QtWindow* w = window(hwnd)) w->place_client(x, y, width, height);
+}
+
+void QtDisplay::show(Handle hwnd, int show_state) {
+  QtWindow* w = window(hwnd);
+  if (!w) return;
+  bool activate = false;
+  switch (show_state) {
+    case sw::HIDE: w->hide(); return;
+    case sw::NORMAL:
+    case 9:  // restore
+      w->showNormal();
+      activate = true;
+      break;
+    case sw::MINIMIZED:
+    case 6:  // minimize
+    case 7:  // minimized, not active
+      w->showMinimized();
+      break;
+    case sw::MAXIMIZED:
+      w->showMaximized();
+      activate = true;
+      break;
+    case sw::SHOW:
+      w->show();
+      activate = true;
+      break;
+    default:  // the states that show without activating
+      w->show();
+      break;
+  }
+  if (activate && app_->interactive()) {
+    w->raise();
+    w->activateWindow();
+  }
+}
+
+void QtDisplay::update(Handle hwnd, int x, int y, int width, int height) {
+  if (QtWindow* w = window(hwnd)) w->canvas()->update(QRect(x, y, width, height));
+}
+
+void QtDisplay::set_caret(Handle hwnd, int x, int y, int width, int height) {
+  if (QtWindow* w = window(hwnd))
+    w->canvas()->set_caret(width > 0 && height > 0 ? QRect(x, y, width, height) : QRect());
+}
+
+void QtDisplay::process_events(int wait_ms) {
+  if (wait_ms > 0) {
+    // The timer ends the wait when nothing else arrives first.
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(wait_ms);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  } else if (wait_ms < 0) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void QtDisplay::beep() { QApplication::beep(); }
+
+}  // namespace vk::gui::qt
+
+extern "C" __attribute__((visibility("default"))) vk::gui::Display* veskar_create_qt_display(
+    const vk::gui::DisplayOptions* options, vk::gui::MessageSink* sink, std::string* error) {
+  try {
+    const vk::gui::DisplayOptions o = options ? *options : vk::gui::DisplayOptions{};
+    std::string reason;
+    auto app = vk::gui::qt::QtApp::start(o, reason);
+    if (!app) {
+      if (error) *error = reason;
+      return nullptr;
+    }
+    return new vk::gui::qt::QtDisplay(o, sink, std::move(app));
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return nullptr;
+  }
+}

@@ -1,0 +1,47 @@
+// The Qt display: top-level windows keyed by handle, event processing,
+// message boxes and the playing of scripted input as Qt events.
+#pragma once
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/gui/display.h"
+#include "platform/gui/qt/qt_app.h"
+#include "platform/gui/qt/qt_window.h"
+
+namespace vk::gui::qt {
+
+class QtDisplay : public Display {
+ public:
+  QtDisplay(const DisplayOptions& options, MessageSink* sink, std::unique_ptr<QtApp> app);
+  ~QtDisplay() override;
+
+  bool interactive() const override { return app_->interactive(); }
+  void screen(int& width, int& height, int& bits) override;
+  void create_window(Handle hwnd, const WindowDesc& desc, const Surface* surface) override;
+  void destroy_window(Handle hwnd) override;
+  void set_surface(Handle hwnd, const Surface* surface) override;
+  void set_title(Handle hwnd, const std::string& title) override;
+  void set_geometry(Handle hwnd, int x, int y, int width, int height) override;
+  void show(Handle hwnd, int show_state) override;
+  void update(Handle hwnd, int x, int y, int width, int height) override;
+  void set_caret(Handle hwnd, int x, int y, int width, int height) override;
+  void process_events(int wait_ms) override;
+  int message_box(const std::string& text, const std::string& caption, unsigned style,
+                  int scripted_answer) override;  // qt_message_box.cpp
+  void beep() override;
+  bool inject(Handle hwnd, const ScriptStep& step) override;  // qt_inject.cpp
+
+ private:
+  QtWindow* window(Handle hwnd) const;
+  void send_mouse(QtWindow* w, QEvent::Type type, const ScriptStep& step, Qt::MouseButton button);
+
+  DisplayOptions options_;
+  MessageSink* sink_;
+  std::unique_ptr<QtApp> app_;  // declared first: outlives the windows
+  std::map<Handle, std::unique_ptr<QtWindow>> windows_;
+  std::vector<Handle> created_;  // oldest first; the newest parents message boxes
+  Qt::MouseButtons injected_buttons_;
+};
+
+}  // namespace vk::gui::qt

@@ -1,0 +1,54 @@
+// Pixel surfaces: filling, copying and scrolling rectangles with clipping.
+#include "platform/gui/surface.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vk::gui {
+namespace {
+
+// Clips (x, y, w, h) to 0..width, 0..height; false when nothing is left.
+bool clip(int width, int height, int& x, int& y, int& w, int& h) {
+  if (x < 0) { w += x; x = 0; }
+  if (y < 0) { h += y; y = 0; }
+  w = std::min(w, width - x);
+  h = std::min(h, height - y);
+  return w > 0 && h > 0;
+}
+
+}  // namespace
+
+void Surface::resize(int w, int h, uint32_t fill_px) {
+  width = std::max(w, 0);
+  height = std::max(h, 0);
+  pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), fill_px);
+}
+
+void Surface::fill(int x, int y, int w, int h, uint32_t px) {
+  if (!clip(width, height, x, y, w, h)) return;
+  for (int r = y; r < y + h; ++r) std::fill_n(row(r) + x, w, px);
+}
+
+void Surface::copy_from(const Surface& src, int sx, int sy, int x, int y, int w, int h) {
+  // Clip against the source, carrying the offset to the destination.
+  int cx = sx, cy = sy;
+  if (!clip(src.width, src.height, cx, cy, w, h)) return;
+  x += cx - sx;
+  y += cy - sy;
+  int dx = x, dy = y;
+  if (!clip(width, height, dx, dy, w, h)) return;
+  cx += dx - x;
+  cy += dy - y;
+  if (&src == this && dy > cy) {
+    for (int r = h - 1; r >= 0; --r) std::memmove(row(dy + r) + dx, src.row(cy + r) + cx, static_cast<size_t>(w) * 4);
+  } else {
+    for (int r = 0; r < h; ++r) std::memmove(row(dy + r) + dx, src.row(cy + r) + cx, static_cast<size_t>(w) * 4);
+  }
+}
+
+void Surface::scroll_up(int x, int y, int w, int h, int dy) {
+  if (dy <= 0 || dy >= h) return;
+  copy_from(*this, x, y + dy, x, y, w, h - dy);
+}
+
+}  // namespace vk::gui

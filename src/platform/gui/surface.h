@@ -1,0 +1,56 @@
+// Pixel surfaces (32-bit 0xFFRRGGBB, the layout of an RGB32 image) and the
+// device-context record drawing works through: target surface, font,
+// colours, background mode and brush.
+#pragma once
+#include <cstdint>
+#include <cstddef>
+#include <vector>
+
+#include "platform/gui/gui.h"
+
+namespace vk::gui {
+
+inline constexpr uint32_t pixel_of(ColorRef c) {
+  return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+inline constexpr ColorRef colorref_of(uint32_t px) {
+  return rgb(static_cast<uint8_t>(px >> 16), static_cast<uint8_t>(px >> 8), static_cast<uint8_t>(px));
+}
+
+struct Surface {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;  // row by row, `width` per row
+
+  Surface() = default;
+  Surface(int w, int h, uint32_t fill = 0xFFFFFFFFu) { resize(w, h, fill); }
+  void resize(int w, int h, uint32_t fill = 0xFFFFFFFFu);
+  uint32_t* row(int y) { return pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
+  const uint32_t* row(int y) const { return pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
+  uint32_t at(int x, int y) const { return row(y)[x]; }
+  bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+
+  // Fills the rectangle (clipped to the surface).
+  void fill(int x, int y, int w, int h, uint32_t px);
+  // Copies the rectangle of `src` at (sx, sy) to (x, y), clipped to both.
+  void copy_from(const Surface& src, int sx, int sy, int x, int y, int w, int h);
+  // Moves the rectangle's pixels up by `dy` rows; the rows freed at the
+  // bottom keep their old pixels (the caller redraws them).
+  void scroll_up(int x, int y, int w, int h, int dy);
+};
+
+inline constexpr int TRANSPARENT = 1, OPAQUE = 2;  // background modes
+
+// The drawing state of one device context.
+struct DeviceContext {
+  Handle handle = 0;
+  Surface* target = nullptr;
+  int font = 0;  // stock font index (fonts.h)
+  ColorRef text_color = rgb(0, 0, 0);
+  ColorRef bk_color = rgb(255, 255, 255);
+  int bk_mode = OPAQUE;
+  ColorRef brush_color = rgb(255, 255, 255);
+  bool brush_hollow = false;
+  int stretch_mode = 1;
+};
+
+}  // namespace vk::gui

@@ -1,0 +1,312 @@
+// Message processing: the pump, the key queue, the main-window procedure and
+// the blocking of waits, with scripted input played where the program waits.
+#include "ui/events.h"
+
+#include <csignal>
+#include <cstdio>
+
+#include "interp/errors.h"
+#include "platform/term/stdio_host.h"
+#include "ui/console.h"
+#include "ui/main_window.h"
+
+namespace vk {
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+void on_interrupt(int) { g_interrupted = 1; }
+
+constexpr uint16_t kEmptyMenuCommand = 32767;
+
+bool is_input_message(uint16_t m) {
+  return (m >= gui::wm::KEYDOWN && m <= gui::wm::KEYLAST) || (m >= gui::wm::MOUSEMOVE && m <= gui::wm::MOUSELAST);
+}
+
+void record_position(Runtime& rt, uint32_t lparam) {
+  rt.ev.mouse_x = gui::low_word(lparam);
+  rt.ev.mouse_y = gui::high_word(lparam);
+}
+
+void focus_main(Runtime& rt, gui::Handle hwnd) {
+  ui(rt).layer.focus = hwnd;
+  rt.ev.focus_window = hwnd;
+}
+
+// Menu commands (no control) and control notifications of the main window.
+void command(Runtime& rt, gui::Handle hwnd, uint16_t id, uint32_t lparam) {
+  EventState& ev = rt.ev;
+  const gui::Handle control = gui::low_word(lparam);
+  const uint16_t code = gui::high_word(lparam);
+  const bool dialog_style = (ui(rt).options_bits & wopt::DIALOG_STYLE) != 0;
+  ev.focus_window = control;
+  if (dialog_style) {
+    if (control != 0 && code == 0) {
+      ui(rt).layer.focus = control;
+      ev.focus_window = control;
+      queue_key(rt, 255);
+      return;
+    }
+    if (control == 0 && (id & 0xFF) == 1) {
+      queue_key(rt, 13);
+      return;
+    }
+    if (control == 0 && (id & 0xFF) == 2) {
+      ui(rt).layer.focus = 0;
+      queue_key(rt, 2);
+      return;
+    }
+    if (control != 0 && code == 1) {
+      queue_key(rt, 1);
+      return;
+    }
+  }
+  if (control == 0) {
+    ev.mouse_x = ev.mouse_y = 0;
+    ev.left_button_down = ev.right_button_down = false;
+    ev.menu_command = id == kEmptyMenuCommand ? 255 : static_cast<int16_t>(id);
+  } else {
+    ev.menu_command = static_cast<int16_t>(-static_cast<int16_t>(id));
+  }
+  (void)hwnd;
+}
+
+// What the system does with messages a window procedure leaves alone.
+void default_processing(Runtime& rt, gui::Handle hwnd, uint16_t message, uint16_t wparam, uint32_t lparam) {
+  Ui& u = ui(rt);
+  switch (message) {
+    case gui::wm::CLOSE: u.layer.destroy_window(hwnd); break;
+    case gui::wm::SYSCOMMAND:
+      if ((wparam & 0xFFF0) == gui::sc::CLOSE) u.layer.post(hwnd, gui::wm::CLOSE, 0, 0);
+      break;
+    case gui::wm::SYSKEYDOWN:
+      if (wparam == gui::vkey::F4 && (lparam & 0x20000000u)) u.layer.post(hwnd, gui::wm::SYSCOMMAND, gui::sc::CLOSE, 0);
+      break;
+    default: break;
+  }
+}
+
+const char* wait_name(WaitFor what) {
+  switch (what) {
+    case WaitFor::KEY: return "a key";
+    case WaitFor::VIRTUAL_KEY: return "a key press";
+    case WaitFor::BUTTON: return "a mouse button or menu command";
+    case WaitFor::EVENT: return "an event";
+    case WaitFor::LINE: return "a typed line";
+    case WaitFor::ACKNOWLEDGEMENT: return "a data exchange partner";
+  }
+  return "input";
+}
+
+[[noreturn]] void fail_run(Runtime& rt, const std::string& text) {
+  Ui& u = ui(rt);
+  if (u.term) u.term->flush();
+  std::fprintf(stderr, "veskar: %s\n", text.c_str());
+  end_program(rt, kExitScript);
+}
+
+// Plays the script's next step; the program is waiting for `what`.
+void play_step(Runtime& rt, WaitFor what) {
+  Ui& u = ui(rt);
+  const gui::ScriptStep& step = u.options.script[u.script_pos];
+  switch (step.kind) {
+    case gui::ScriptStep::ANSWER:
+      script_mismatch(rt, step, std::string("no message box is open; the program waits for ") + wait_name(what));
+    case gui::ScriptStep::TICK:
+      ++u.script_pos;
+      if (rt.clock.virtual_ticks) rt.clock.advance(static_cast<uint64_t>(step.value));
+      else ui_display(rt).process_events(step.value);
+      return;
+    case gui::ScriptStep::SNAPSHOT: {
+      ++u.script_pos;
+      std::string error;
+      if (!write_screenshot(rt, step.path, error)) script_mismatch(rt, step, "no snapshot: " + error);
+      return;
+    }
+    default: {
+      if (!rt.ev.main_window) script_mismatch(rt, step, "there is no main window to receive it");
+      ++u.script_pos;
+      if (!ui_display(rt).inject(rt.ev.main_window, step)) script_mismatch(rt, step, "the window cannot receive it");
+      return;
+    }
+  }
+}
+
+bool script_left(Runtime& rt) {
+  const Ui& u = ui(rt);
+  return u.options.has_script && u.script_pos < u.options.script.size();
+}
+
+}  // namespace
+
+void install_interrupt_handler() {
+  struct sigaction sa {};
+  sa.sa_handler = on_interrupt;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+}
+
+void check_interrupt(Runtime& rt) {
+  if (!g_interrupted) return;
+  g_interrupted = 0;
+  if (rt.ev.break_checking) end_program(rt, 255);
+}
+
+void queue_key(Runtime& rt, int code) {
+  EventState& ev = rt.ev;
+  if (code == 3 && ev.break_checking) end_program(rt, 255);
+  ev.last_key = static_cast<uint8_t>(code == 0 ? 1 : code);
+  ev.help_key_pressed = code == 5 && ev.waiting_for_event;
+  if (ev.key_count < kKeyQueueSize) ev.key_queue[ev.key_count++] = ev.last_key;
+}
+
+void pump_messages(Runtime& rt) {
+  check_interrupt(rt);
+  if (!rt.ui_state) return;
+  Ui& u = ui(rt);
+  if (u.display) u.display->process_events(0);
+  u.layer.post_due_timers(rt.clock.ticks());
+  gui::Message m;
+  while (u.layer.next_message(m)) {
+    if (is_input_message(m.message)) rt.ev.input_seen = true;
+    if (m.message == gui::wm::QUIT) end_program(rt, 255);
+    const uint16_t opts = u.options_bits;
+    if (((opts & wopt::SYSKEYS_AS_COMMANDS) && (m.message == gui::wm::SYSKEYDOWN || m.message == gui::wm::SYSCOMMAND)) ||
+        ((opts & wopt::SYSCOMMANDS_AS_COMMANDS) && m.message == gui::wm::SYSCOMMAND)) {
+      m.message = gui::wm::COMMAND;
+      m.lparam = 0;
+    }
+    // The main window's class asks for no double clicks: the second click
+    // arrives as a plain press.
+    if (m.message == gui::wm::LBUTTONDBLCLK) m.message = gui::wm::LBUTTONDOWN;
+    if (m.message == gui::wm::RBUTTONDBLCLK) m.message = gui::wm::RBUTTONDOWN;
+    if (m.hwnd == 0 && m.message == gui::wm::TIMER) {
+      // A timer set before any window existed still ticks for the program.
+      if (m.wparam == 1) rt.ev.timer_fired = true;
+      continue;
+    }
+    u.layer.send(m.hwnd, m.message, m.wparam, m.lparam);
+  }
+}
+
+int32_t main_window_proc(void* ctx, gui::Handle hwnd, uint16_t message, uint16_t wparam, uint32_t lparam) {
+  Runtime& rt = *static_cast<Runtime*>(ctx);
+  EventState& ev = rt.ev;
+  Ui& u = ui(rt);
+  ev.main_window = hwnd;
+  ev.last_message = message;
+  switch (message) {
+    case gui::wm::CREATE: console_created(rt); break;
+    case gui::wm::DESTROY: main_window_destroyed(rt); break;
+    case gui::wm::MOVE: break;
+    case gui::wm::SIZE:
+      main_window_sized(rt, gui::low_word(lparam), gui::high_word(lparam));
+      console_goto(rt, u.console.cursor_column + 1, u.console.cursor_row + 1);
+      queue_key(rt, 4);
+      break;
+    case gui::wm::SETFOCUS:
+      ev.focus_window = u.layer.focus;
+      u.console.focused = true;
+      break;
+    case gui::wm::KILLFOCUS: u.console.focused = false; break;
+    case gui::wm::PAINT: main_window_paint(rt); break;
+    case gui::wm::KEYDOWN:
+      if (wparam == gui::vkey::CANCEL && ev.break_checking) end_program(rt, 255);
+      ev.last_virtual_key = static_cast<uint8_t>(wparam);
+      if (wparam == gui::vkey::F1) queue_key(rt, 5);
+      break;
+    case gui::wm::CHAR: queue_key(rt, wparam & 0xFF); break;
+    case gui::wm::COMMAND: command(rt, hwnd, wparam, lparam); break;
+    case gui::wm::TIMER:
+      if (wparam == 1) ev.timer_fired = true;
+      break;
+    case gui::wm::HSCROLL:
+    case gui::wm::VSCROLL:
+      ev.focus_window = u.layer.focus;
+      queue_key(rt, 255);
+      break;
+    case gui::wm::MOUSEMOVE: record_position(rt, lparam); break;
+    case gui::wm::LBUTTONDOWN:
+      record_position(rt, lparam);
+      ev.left_button_down = true;
+      ev.right_button_down = false;
+      focus_main(rt, hwnd);
+      break;
+    case gui::wm::LBUTTONUP:
+      record_position(rt, lparam);
+      ev.left_button_down = false;
+      focus_main(rt, hwnd);
+      break;
+    case gui::wm::RBUTTONDOWN:
+      record_position(rt, lparam);
+      ev.right_button_down = true;
+      ev.left_button_down = false;
+      focus_main(rt, hwnd);
+      break;
+    case gui::wm::RBUTTONUP:
+      record_position(rt, lparam);
+      ev.right_button_down = false;
+      focus_main(rt, hwnd);
+      break;
+    case gui::wm::PARENTNOTIFY:
+      if (wparam == gui::wm::LBUTTONDOWN) {
+        ev.child_left_click = true;
+        ev.child_right_click = false;
+        record_position(rt, lparam);
+      } else if (wparam == gui::wm::RBUTTONDOWN) {
+        ev.child_right_click = true;
+        ev.child_left_click = false;
+        record_position(rt, lparam);
+      }
+      ev.focus_window = u.layer.focus;
+      break;
+    case gui::wm::DDE_ACK:
+      ev.dde_partner = wparam;
+      queue_key(rt, 255);
+      break;
+    default: default_processing(rt, hwnd, message, wparam, lparam); break;
+  }
+  return 0;
+}
+
+void block(Runtime& rt, WaitFor what) {
+  Ui& u = ui(rt);
+  if (script_left(rt)) return play_step(rt, what);
+  const int64_t next = u.layer.next_timer(rt.clock.ticks());
+  const bool timers_matter = what == WaitFor::EVENT && next >= 0;
+  if (!ui_display(rt).interactive() || u.options.has_script) {
+    // Nothing but a timer can end this wait.
+    if (!timers_matter) {
+      if (u.options.has_script) fail_run(rt, std::string("the events script has ended, but the program waits for ") + wait_name(what));
+      fail_run(rt, std::string("the program waits for ") + wait_name(what) +
+                       ", which cannot arrive without a display (give --events FILE)");
+    }
+    if (rt.clock.virtual_ticks) rt.clock.advance(static_cast<uint64_t>(next));
+    else u.display->process_events(static_cast<int>(std::max<int64_t>(next, 1)));
+    return;
+  }
+  if (next >= 0 && rt.clock.virtual_ticks) {
+    rt.clock.advance(static_cast<uint64_t>(next));
+    return;
+  }
+  u.display->process_events(next >= 0 ? static_cast<int>(std::max<int64_t>(next, 1)) : -1);
+}
+
+void idle_poll(Runtime& rt) {
+  if (!rt.ui_state) return;
+  Ui& u = ui(rt);
+  if (script_left(rt)) {
+    if (u.options.script[u.script_pos].kind != gui::ScriptStep::ANSWER) play_step(rt, WaitFor::EVENT);
+    return;
+  }
+  if (rt.clock.virtual_ticks) {
+    const int64_t next = u.layer.next_timer(rt.clock.ticks());
+    if (next > 0) rt.clock.advance(static_cast<uint64_t>(next));
+  }
+}
+
+void script_mismatch(Runtime& rt, const gui::ScriptStep& step, const std::string& what) {
+  fail_run(rt, "events script " + gui::describe(step) + " does not fit: " + what);
+}
+
+}  // namespace vk

@@ -1,0 +1,268 @@
+// Creating and keeping the main window: display choice, window class,
+// surfaces, the restore from the off-screen copy, message boxes and the
+// end-of-run screenshot.
+#include "ui/main_window.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "interp/errors.h"
+#include "platform/gui/fonts.h"
+#include "platform/gui/png_writer.h"
+#include "platform/term/stdio_host.h"
+#include "platform/text/cp1252.h"
+#include "ui/console.h"
+#include "ui/events.h"
+
+namespace vk {
+namespace {
+
+constexpr uint16_t kEmptyMenuCommand = 32767;
+
+void register_classes(Runtime& rt) {
+  Ui& u = ui(rt);
+  if (u.classes_registered) return;
+  u.classes_registered = true;
+  gui::WindowClass c;
+  c.name = "FENSTER";
+  c.proc = main_window_proc;
+  c.ctx = &rt;
+  c.hollow_background = (u.options_bits & wopt::HOLLOW) != 0;
+  u.layer.register_class(c);
+}
+
+gui::WindowDesc describe_window(Runtime& rt, const gui::Window& w) {
+  Ui& u = ui(rt);
+  gui::WindowDesc d;
+  d.title = cp1252::to_utf8(w.title);
+  w.client_rect(d.x, d.y, d.width, d.height);
+  d.popup = (w.style & gui::ws::POPUP) != 0;
+  d.sizable = (w.style & gui::ws::THICKFRAME) != 0;
+  if (w.has_menu) d.menu.emplace_back(kEmptyMenuCommand, "\u00A9");
+  (void)u;
+  return d;
+}
+
+}  // namespace
+
+gui::Display& ui_display(Runtime& rt) {
+  Ui& u = ui(rt);
+  if (u.display) return *u.display;
+  gui::DisplayOptions o;
+  o.screen_width = u.options.screen_width;
+  o.screen_height = u.options.screen_height;
+  const bool has_screen = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  o.offscreen = u.options.headless || !has_screen;
+  if (!o.offscreen || u.options.has_script) {
+    std::string error;
+    u.display = gui::load_qt_display(o, &u.layer, error);
+    if (u.display) {
+      u.owned_display.reset(u.display);
+    } else {
+      if (u.options.has_script) {
+        // Scripted input must go through the real translation of events.
+        if (u.term) u.term->flush();
+        std::fprintf(stderr, "veskar: scripted input needs the Qt display: %s\n", error.c_str());
+        end_program(rt, kExitScript);
+      }
+      std::fprintf(stderr, "veskar: no display (%s); running headless\n", error.c_str());
+      u.options.headless = true;
+    }
+  }
+  if (!u.display) {
+    u.owned_display = std::make_unique<gui::NullDisplay>(o);
+    u.display = u.owned_display.get();
+  }
+  u.layer.display = u.display;
+  return *u.display;
+}
+
+void ensure_console(Runtime& rt) {
+  Ui& u = ui(rt);
+  if (u.console.created) return;
+  gui::Display& d = ui_display(rt);
+  d.screen(u.screen_width, u.screen_height, u.color_bits);
+  Console& con = u.console;
+  con.max_columns = u.screen_width / 8;
+  con.max_rows = u.screen_height / 15;
+  clamp_console_grid(rt);
+  register_classes(rt);
+  uint32_t style = u.style;
+  if (!(style & gui::ws::POPUP)) style |= gui::ws::CAPTION;
+  const bool has_menu = !(u.options_bits & wopt::NO_MENU);
+  // Surfaces first: the creation message draws the console's metrics with them.
+  u.memory_surface.resize(u.screen_width, u.screen_height);
+  u.window_dc = gui::DeviceContext{};
+  u.memory_dc = gui::DeviceContext{};
+  u.window_dc.target = &u.window_surface;
+  u.memory_dc.target = &u.memory_surface;
+  u.window_dc.stretch_mode = u.memory_dc.stretch_mode = 3;
+  const gui::Handle h = u.layer.create_window("FENSTER", std::string(u.title.view()), style, 0, 0,
+                                              u.screen_width, u.screen_height, 0, has_menu);
+  rt.ev.main_window = h;
+  u.window_dc.handle = u.layer.new_handle();
+  u.memory_dc.handle = u.layer.new_handle();
+  // A timer set before the window existed now ticks for it.
+  u.layer.retarget_timers(0, h);
+  gui::Window* w = u.layer.find(h);
+  int cx, cy, cw, ch;
+  w->client_rect(cx, cy, cw, ch);
+  u.window_surface.resize(cw, ch);
+  d.create_window(h, describe_window(rt, *w), &u.window_surface);
+  u.layer.send(h, gui::wm::SIZE, 0, gui::make_long(static_cast<uint16_t>(cw), static_cast<uint16_t>(ch)));
+  apply_window_rect(rt);
+  d.show(h, gui::sw::NORMAL);
+  u.layer.focus = h;
+  u.layer.post(h, gui::wm::SETFOCUS, 0, 0);
+}
+
+void apply_window_rect(Runtime& rt) {
+  Ui& u = ui(rt);
+  gui::Window* w = u.layer.find(rt.ev.main_window);
+  if (!w) return;
+  const bool resized = w->width != u.rect_width || w->height != u.rect_height;
+  w->x = u.rect_x;
+  w->y = u.rect_y;
+  w->width = u.rect_width;
+  w->height = u.rect_height;
+  int cx, cy, cw, ch;
+  w->client_rect(cx, cy, cw, ch);
+  const gui::Handle h = w->hwnd;
+  u.display->set_geometry(h, cx, cy, cw, ch);
+  if (resized) u.layer.send(h, gui::wm::SIZE, 0, gui::make_long(static_cast<uint16_t>(cw), static_cast<uint16_t>(ch)));
+  u.layer.send(h, gui::wm::MOVE, 0, gui::make_long(static_cast<uint16_t>(cx), static_cast<uint16_t>(cy)));
+}
+
+void main_window_sized(Runtime& rt, int client_width, int client_height) {
+  Ui& u = ui(rt);
+  if (gui::Window* w = u.layer.find(rt.ev.main_window)) {
+    // A size the user gave the window: the record follows it.
+    int cx, cy, cw, ch;
+    w->client_rect(cx, cy, cw, ch);
+    w->width += client_width - cw;
+    w->height += client_height - ch;
+  }
+  if (client_width == u.window_surface.width && client_height == u.window_surface.height) return;
+  // The window surface takes the new size; what it showed is restored from
+  // the off-screen copy at the next paint.
+  u.window_surface.resize(client_width, client_height);
+  u.display->set_surface(rt.ev.main_window, &u.window_surface);
+  invalidate_main(rt);
+}
+
+void invalidate_main(Runtime& rt, int x, int y, int width, int height) {
+  Ui& u = ui(rt);
+  if (!rt.ev.main_window) return;
+  if (width < 0) {
+    x = y = 0;
+    width = u.window_surface.width;
+    height = u.window_surface.height;
+  }
+  if (width <= 0 || height <= 0) return;
+  if (u.invalid_x1 <= u.invalid_x0 || u.invalid_y1 <= u.invalid_y0) {
+    u.invalid_x0 = x;
+    u.invalid_y0 = y;
+    u.invalid_x1 = x + width;
+    u.invalid_y1 = y + height;
+  } else {
+    u.invalid_x0 = std::min(u.invalid_x0, x);
+    u.invalid_y0 = std::min(u.invalid_y0, y);
+    u.invalid_x1 = std::max(u.invalid_x1, x + width);
+    u.invalid_y1 = std::max(u.invalid_y1, y + height);
+  }
+  if (!u.paint_posted) {
+    u.paint_posted = true;
+    u.layer.post(rt.ev.main_window, gui::wm::PAINT, 0, 0);
+  }
+}
+
+void update_main(Runtime& rt) {
+  Ui& u = ui(rt);
+  if (rt.ev.main_window && u.invalid_x1 > u.invalid_x0 && u.invalid_y1 > u.invalid_y0) {
+    u.layer.send(rt.ev.main_window, gui::wm::PAINT, 0, 0);
+  }
+}
+
+void main_window_paint(Runtime& rt) {
+  Ui& u = ui(rt);
+  u.paint_posted = false;
+  const int x = u.invalid_x0, y = u.invalid_y0, w = u.invalid_x1 - u.invalid_x0, h = u.invalid_y1 - u.invalid_y0;
+  u.invalid_x0 = u.invalid_y0 = u.invalid_x1 = u.invalid_y1 = 0;
+  if (w <= 0 || h <= 0) return;
+  if (u.repaint_mode > 0) {
+    u.window_surface.copy_from(u.memory_surface, x, y, x, y, w, h);
+    show_pixels(rt, x, y, w, h);
+  } else {
+    rt.ev.repaint_requested = true;
+  }
+}
+
+void show_pixels(Runtime& rt, int x, int y, int width, int height) {
+  Ui& u = ui(rt);
+  if (rt.ev.main_window) u.display->update(rt.ev.main_window, x, y, width, height);
+}
+
+void main_window_destroyed(Runtime& rt) {
+  Ui& u = ui(rt);
+  Console& con = u.console;
+  con.created = false;
+  con.buffer.clear();
+  con.cursor_column = con.cursor_row = 0;
+  rt.ev.main_window = 0;
+  u.paint_posted = false;
+  u.layer.post(0, gui::wm::QUIT, 0, 0);
+}
+
+int ui_message_box(Runtime& rt, std::string_view text, std::string_view caption, unsigned style) {
+  Ui& u = ui(rt);
+  if (u.term) u.term->flush();
+  int answer = 0;
+  if (u.options.has_script && u.script_pos < u.options.script.size()) {
+    const gui::ScriptStep& step = u.options.script[u.script_pos];
+    if (step.kind != gui::ScriptStep::ANSWER) {
+      script_mismatch(rt, step, "a message box (\"" + cp1252::to_utf8(caption) + "\") waits for an answer");
+    }
+    answer = step.value;
+    ++u.script_pos;
+  }
+  gui::Display& d = ui_display(rt);
+  u.in_message_box = true;
+  int result;
+  if (d.interactive()) {
+    result = d.message_box(cp1252::to_utf8(text), cp1252::to_utf8(caption), style, answer);
+  } else {
+    const std::string line = StdioHost::box_line(text, caption, style) + "\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    result = answer ? answer : StdioHost::default_answer(style);
+  }
+  u.in_message_box = false;
+  return result;
+}
+
+bool write_screenshot(Runtime& rt, const std::string& path, std::string& error) {
+  Ui& u = ui(rt);
+  if (!rt.ev.main_window) {
+    error = "there is no main window";
+    return false;
+  }
+  const gui::Surface& m = u.memory_surface;
+  const int w = std::min(u.window_surface.width, m.width), h = std::min(u.window_surface.height, m.height);
+  gui::Surface shot(w, h);
+  shot.copy_from(m, 0, 0, 0, 0, w, h);
+  return gui::write_png(shot, path, error);
+}
+
+void close_ui(Runtime& rt) {
+  if (!rt.ui_state) return;
+  Ui& u = ui(rt);
+  if (!u.options.screenshot.empty()) {
+    std::string error;
+    if (!write_screenshot(rt, u.options.screenshot, error)) {
+      std::fprintf(stderr, "veskar: no screenshot written to %s: %s\n", u.options.screenshot.c_str(), error.c_str());
+    }
+    u.options.screenshot.clear();
+  }
+}
+
+}  // namespace vk

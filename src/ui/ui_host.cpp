@@ -1,0 +1,43 @@
+// Console output goes to the main window and to standard output; input
+// comes from the window's keys, or from standard input when headless runs
+// have no script; boxes go through the window layer.
+#include "ui/ui_host.h"
+
+#include "ui/console.h"
+#include "ui/events.h"
+#include "ui/main_window.h"
+
+namespace vk {
+
+int UiHost::console_write(const uint8_t* bytes, int count) {
+  const int err = term_.console_write(bytes, count);
+  vk::console_write(rt_, bytes, count);
+  vk::pump_messages(rt_);
+  return err;
+}
+
+int UiHost::console_read_line(uint8_t* buf, int capacity) {
+  Ui& u = ui(rt_);
+  if (!u.options.has_script && !ui_display(rt_).interactive()) {
+    // Headless without a script: lines come from standard input, and the
+    // echo goes onto the console as well.
+    const int n = term_.console_read_line(buf, capacity);
+    if (n >= 2) vk::console_write(rt_, buf, n - 2);
+    return n;
+  }
+  ensure_console(rt_);
+  return vk::console_read_line(rt_, buf, capacity);
+}
+
+int UiHost::message_box(std::string_view text, std::string_view caption, unsigned style, unsigned) {
+  const int answer = ui_message_box(rt_, text, caption, style);
+  if (rt_.ev.main_window) {
+    invalidate_main(rt_);
+    update_main(rt_);
+  }
+  return answer;
+}
+
+void UiHost::pump_messages() { vk::pump_messages(rt_); }
+
+}  // namespace vk

@@ -1,0 +1,89 @@
+// The state of the windows subsystem: how it is shown (display, options,
+// scripted input), the window layer, the main window with its two surfaces,
+// and the text console on it.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "interp/state.h"
+#include "platform/gui/display.h"
+#include "platform/gui/window_layer.h"
+
+namespace vk {
+
+class StdioHost;
+
+// How windows are shown, from the command line.
+struct UiOptions {
+  bool headless = false;
+  int screen_width = 1024, screen_height = 768;
+  std::vector<gui::ScriptStep> script;  // --events
+  bool has_script = false;
+  std::string screenshot;               // --screenshot: PNG written at the end of the run
+};
+
+// The text console on the main window's client area.
+struct Console {
+  bool created = false;
+  int max_columns = 0, max_rows = 0;
+  int columns = 80, rows = 32;  // the grid in use
+  int cursor_column = 0, cursor_row = 0;
+  int first_line = 0;  // ring offset: logical row r is buffer row (r + first_line) % rows
+  std::vector<uint8_t> buffer;
+  int cell_width = 1, row_height = 1, max_ascent = 0;
+  uint8_t attribute = 0xF0;  // low nibble foreground, high nibble background
+  int tallest_font = 2;
+  bool focused = false;
+};
+
+// Flags of WINDOWOPTIONS.
+namespace wopt {
+inline constexpr uint16_t NO_MENU = 0x10, HOLLOW = 0x20, POPUP = 0x40, SYSKEYS_AS_COMMANDS = 0x80,
+                          SYSCOMMANDS_AS_COMMANDS = 0x100, DIALOG_STYLE = 0x200;
+}
+
+struct Ui {
+  UiOptions options;
+  StdioHost* term = nullptr;  // standard output and input (headless mirror)
+  std::unique_ptr<gui::Display> owned_display;
+  gui::Display* display = nullptr;  // made on first need
+  gui::WindowLayer layer;
+  size_t script_pos = 0;           // next step of the script
+  bool in_message_box = false;
+
+  // The main window.
+  int rect_x = 0, rect_y = 0, rect_width = 640, rect_height = 480;  // WINDOWRECT
+  uint32_t style = 0x000F0000u;
+  uint16_t options_bits = 0;
+  Text title;
+  int repaint_mode = 2;
+  bool classes_registered = false;
+  int screen_width = 0, screen_height = 0, color_bits = 24;
+  gui::Surface window_surface;  // the client area as shown
+  gui::Surface memory_surface;  // the screen-sized off-screen copy
+  gui::DeviceContext window_dc, memory_dc;
+  // Area of the window waiting to be restored from the off-screen copy.
+  int invalid_x0 = 0, invalid_y0 = 0, invalid_x1 = 0, invalid_y1 = 0;
+  bool paint_posted = false;
+  bool printing = false;  // a print job is open
+  bool raw_colours = false;  // colour arguments are RGB values, not 15-bit numbers
+
+  Console console;
+
+  // Data exchange: atoms and the in-process servers.
+  std::vector<std::string> atoms;  // atom n is atoms[n - 0xC000]
+  std::vector<std::pair<std::string, std::string>> dde_servers;  // application, topic
+  std::vector<gui::Handle> dde_server_windows;
+  std::map<uint16_t, std::string> dde_blocks;  // shared memory handed over with an execute
+};
+
+// The windows subsystem of a runtime, made with default options on first use.
+Ui& ui(Runtime& rt);
+
+// Sets how windows are shown; called once before the program starts.
+void configure_ui(Runtime& rt, const UiOptions& options, StdioHost* term);
+
+}  // namespace vk
