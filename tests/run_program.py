@@ -16,6 +16,7 @@ import sys
 
 HANG_GUARD_SECONDS = 120  # wall clock; only there so that a hung program cannot stall the suite
 STDERR_SHOWN = 8000  # characters of stderr shown in a report
+PIL_PYTHON = "/usr/bin/python3"  # Debian's python, which sees python3-pil
 
 SANITIZER_REPORT = re.compile(
     rb"==\d+==ERROR: \w+Sanitizer|SUMMARY: \w+Sanitizer|: runtime error: ")
@@ -150,6 +151,14 @@ def check(args):
     run_cmd = [args.veskar, "--headless", *args.option]
     if os.path.isfile(stem + ".opts"):
         run_cmd += read_words(stem + ".opts")
+    if os.path.isfile(stem + ".events"):
+        run_cmd += ["--events", stem + ".events"]
+    shot = os.path.join(scratch, "screenshot.png")
+    wants_shot = os.path.isfile(stem + ".png") or os.path.isfile(stem + ".pixels")
+    if wants_shot:
+        run_cmd += ["--screenshot", shot]
+    if os.path.isfile(stem + ".console"):
+        run_cmd += ["--dump-console", os.path.join(scratch, "console.txt")]
     run_cmd.append(image)
     if os.path.isfile(stem + ".args"):
         run_cmd += read_words(stem + ".args")
@@ -198,12 +207,41 @@ def check(args):
                     failures.append(f"file {rel} differs from {name}.expect/{rel}:\n"
                                     + unified_diff(wanted, got, f"{name}.expect/{rel}", rel))
 
+    if os.path.isfile(stem + ".console"):
+        wanted = read_bytes(stem + ".console")
+        got_path = os.path.join(scratch, "console.txt")
+        got = read_bytes(got_path) if os.path.isfile(got_path) else b""
+        if wanted != got:
+            failures.append(f"console differs from {name}.console:\n"
+                            + unified_diff(wanted, got, name + ".console", "console"))
+
+    if wants_shot:
+        failures += check_screenshot(stem, name, shot)
+
     if failures:
         failures.append(f"command: {' '.join(run_cmd)}\n"
                         f"folder:  {scratch}\n"
                         f"exit code: {describe_code(code)}\n"
                         f"standard error:\n{show(err, STDERR_SHOWN) or '(empty)'}")
     return failures
+
+
+def check_screenshot(stem, name, shot):
+    """Reads the screenshot back with an independent PNG reader (PIL, from
+    Debian's python3) and compares it with NAME.png and the pixels listed in
+    NAME.pixels ("x y rrggbb" per line)."""
+    if not os.path.isfile(shot):
+        return ["no screenshot was written"]
+    checker = os.path.join(os.path.dirname(os.path.abspath(__file__)), "compare_png.py")
+    cmd = [PIL_PYTHON, checker, shot]
+    if os.path.isfile(stem + ".png"):
+        cmd += ["--image", stem + ".png"]
+    if os.path.isfile(stem + ".pixels"):
+        cmd += ["--pixels", stem + ".pixels"]
+    proc = subprocess.run(cmd, capture_output=True)
+    if proc.returncode != 0:
+        return [f"screenshot does not match ({name}.png / {name}.pixels):\n{show(proc.stdout)}{show(proc.stderr)}"]
+    return []
 
 
 def main():

@@ -135,6 +135,8 @@ bool parse_options(int argc, char** argv, Options& options, int& exit_code) {
                  "program waits; see docs/events.md")
       ->check(CLI::ExistingFile);
   app.add_option("--screenshot", options.screenshot, "Write the main window's picture as PNG at the end of the run");
+  app.add_option("--dump-console", options.console_dump,
+                 "Write the console's characters (one line per row, UTF-8) at the end of the run");
   app.add_option("--timeout", options.timeout, "End the run with exit code 5 after this many seconds")
       ->check(CLI::Range(1, 86400));
   app.add_flag("--virtual-clock", options.virtual_clock,

@@ -68,8 +68,11 @@ void line_feed(Runtime& rt, int& left, int& right) {
   c.first_line = (c.first_line + 1) % c.rows;
   for (int i = 0; i < c.columns; ++i) cell(c, i, c.cursor_row) = ' ';
   right = c.columns;
-  // Both surfaces move, so a later restore from the copy shows the same.
-  const int w = u.window_surface.width, h = u.window_surface.height;
+  // Both surfaces move, so a later restore from the copy shows the same;
+  // the copy moves over the whole grid, also where it reaches below the
+  // window's client area.
+  const int w = std::max(u.window_surface.width, c.columns * c.cell_width);
+  const int h = std::max(u.window_surface.height, c.rows * c.row_height);
   u.window_surface.scroll_up(0, 0, w, h, c.row_height);
   u.memory_surface.scroll_up(0, 0, w, h, c.row_height);
   show_pixels(rt, 0, 0, w, h);

@@ -217,6 +217,12 @@ int ui_message_box(Runtime& rt, std::string_view text, std::string_view caption,
   Ui& u = ui(rt);
   if (u.term) u.term->flush();
   int answer = 0;
+  // The release of a click still outstanding goes first.
+  while (u.options.has_script && u.script_pos < u.options.script.size() &&
+         u.options.script[u.script_pos].completes_click && rt.ev.main_window) {
+    ui_display(rt).inject(rt.ev.main_window, u.options.script[u.script_pos++]);
+    pump_messages(rt);
+  }
   if (u.options.has_script && u.script_pos < u.options.script.size()) {
     const gui::ScriptStep& step = u.options.script[u.script_pos];
     if (step.kind != gui::ScriptStep::ANSWER) {
@@ -262,6 +268,14 @@ void close_ui(Runtime& rt) {
       std::fprintf(stderr, "veskar: no screenshot written to %s: %s\n", u.options.screenshot.c_str(), error.c_str());
     }
     u.options.screenshot.clear();
+  }
+  if (!u.options.console_dump.empty()) {
+    const std::string text = cp1252::to_utf8(console_dump(rt));
+    if (FILE* f = std::fopen(u.options.console_dump.c_str(), "wb")) {
+      std::fwrite(text.data(), 1, text.size(), f);
+      std::fclose(f);
+    }
+    u.options.console_dump.clear();
   }
 }
 

@@ -23,6 +23,7 @@ struct UiOptions {
   std::vector<gui::ScriptStep> script;  // --events
   bool has_script = false;
   std::string screenshot;               // --screenshot: PNG written at the end of the run
+  std::string console_dump;             // --dump-console: the grid's text at the end of the run
 };
 
 // The text console on the main window's client area.

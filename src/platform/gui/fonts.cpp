@@ -83,22 +83,45 @@ void stroke_mask(Mask& m, int w, int h, const Strokes& s) {
     if (x >= 0 && y >= 0 && x < w && y < h) m[static_cast<size_t>(y * w + x)] = 1;
   };
   // Single strokes run on the centre line, double strokes one pixel either
-  // side of it. A double stroke meeting a perpendicular double stroke stops
-  // at the inner or outer line, which is what makes corners look joined.
-  auto vertical = [&](int kind, int y0, int y1) {
-    if (kind == 1) for (int y = y0; y <= y1; ++y) set(cx, y);
-    if (kind == 2) for (int y = y0; y <= y1; ++y) { set(cx - 1, y); set(cx + 1, y); }
+  // side of it. Where a double stroke turns, its inner line stops at the
+  // inner corner and its outer line at the outer corner, so corners and
+  // junctions join the way box characters do.
+  const bool double_h = s.left == 2 || s.right == 2, double_v = s.up == 2 || s.down == 2;
+  const bool any_h = s.left || s.right, any_v = s.up || s.down;
+  auto column = [&](int x, int y0, int y1) { for (int y = y0; y <= y1; ++y) set(x, y); };
+  auto row = [&](int y, int x0, int x1) { for (int x = x0; x <= x1; ++x) set(x, y); };
+  // One line of a vertical stroke at offset `side` (-1 left, 0 centre, +1 right):
+  // how far it reaches towards the centre row.
+  auto down_start = [&](int side) {
+    const uint8_t arm = side < 0 ? s.left : side > 0 ? s.right : 0;
+    if (side == 0) return cy - (double_h ? 1 : 0);
+    if (arm) return cy + (arm == 2 ? 1 : 0);
+    return any_h ? cy - (double_h ? 1 : 0) : cy;
   };
-  auto horizontal = [&](int kind, int x0, int x1) {
-    if (kind == 1) for (int x = x0; x <= x1; ++x) set(x, cy);
-    if (kind == 2) for (int x = x0; x <= x1; ++x) { set(x, cy - 1); set(x, cy + 1); }
+  auto up_end = [&](int side) {
+    const uint8_t arm = side < 0 ? s.left : side > 0 ? s.right : 0;
+    if (side == 0) return cy + (double_h ? 1 : 0);
+    if (arm) return cy - (arm == 2 ? 1 : 0);
+    return any_h ? cy + (double_h ? 1 : 0) : cy;
   };
-  const int hd = (s.left == 2 || s.right == 2) ? 1 : 0;  // half-width of the horizontal stroke
-  const int vd = (s.up == 2 || s.down == 2) ? 1 : 0;
-  vertical(s.up, 0, cy + hd);
-  vertical(s.down, cy - hd, h - 1);
-  horizontal(s.left, 0, cx + vd);
-  horizontal(s.right, cx - vd, w - 1);
+  auto right_start = [&](int side) {
+    const uint8_t arm = side < 0 ? s.up : side > 0 ? s.down : 0;
+    if (side == 0) return cx - (double_v ? 1 : 0);
+    if (arm) return cx + (arm == 2 ? 1 : 0);
+    return any_v ? cx - (double_v ? 1 : 0) : cx;
+  };
+  auto left_end = [&](int side) {
+    const uint8_t arm = side < 0 ? s.up : side > 0 ? s.down : 0;
+    if (side == 0) return cx + (double_v ? 1 : 0);
+    if (arm) return cx - (arm == 2 ? 1 : 0);
+    return any_v ? cx + (double_v ? 1 : 0) : cx;
+  };
+  for (int side : {-1, 0, 1}) {
+    if (s.down && (s.down == 2) == (side != 0)) column(cx + side, down_start(side), h - 1);
+    if (s.up && (s.up == 2) == (side != 0)) column(cx + side, 0, up_end(side));
+    if (s.right && (s.right == 2) == (side != 0)) row(cy + side, right_start(side), w - 1);
+    if (s.left && (s.left == 2) == (side != 0)) row(cy + side, 0, left_end(side));
+  }
 }
 
 // Shades and blocks (U+2580 .. U+2593, U+25A0).
