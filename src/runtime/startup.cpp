@@ -141,8 +141,11 @@ bool parse_options(int argc, char** argv, Options& options, int& exit_code) {
       ->check(CLI::Range(1, 86400));
   app.add_flag("--virtual-clock", options.virtual_clock,
                "Let the tick count and timers move only with the program's waits and scripted ticks");
-  app.add_option("--dde-server", options.dde_servers,
-                 "Answer data exchanges for APPLICATION|TOPIC in-process, reporting commands on standard error");
+  app.add_option_function<std::string>(
+      "--dde-server", [&options](const std::string& v) { options.dde_servers.push_back(v); },
+      "Answer data exchanges for APPLICATION|TOPIC in-process, reporting commands on standard error (repeatable)")
+      ->trigger_on_parse()
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
