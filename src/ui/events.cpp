@@ -186,6 +186,10 @@ void pump_messages(Runtime& rt) {
       continue;
     }
     u.layer.send(m.hwnd, m.message, m.wparam, m.lparam);
+    // A press is seen by the program before its release is processed, also
+    // when both arrived together (a quick click): the rest waits for the
+    // next round.
+    if (m.message == gui::wm::LBUTTONDOWN || m.message == gui::wm::RBUTTONDOWN) break;
   }
 }
 
@@ -272,6 +276,8 @@ int32_t main_window_proc(void* ctx, gui::Handle hwnd, uint16_t message, uint16_t
 void block(Runtime& rt, WaitFor what) {
   Ui& u = ui(rt);
   if (script_left(rt)) return play_step(rt, what);
+  // Whoever reads the output sees everything before the program waits.
+  if (u.term) u.term->flush();
   const int64_t next = u.layer.next_timer(rt.clock.ticks());
   const bool timers_matter = what == WaitFor::EVENT && next >= 0;
   if (!ui_display(rt).interactive() || u.options.has_script) {

@@ -217,12 +217,6 @@ int ui_message_box(Runtime& rt, std::string_view text, std::string_view caption,
   Ui& u = ui(rt);
   if (u.term) u.term->flush();
   int answer = 0;
-  // The release of a click still outstanding goes first.
-  while (u.options.has_script && u.script_pos < u.options.script.size() &&
-         u.options.script[u.script_pos].completes_click && rt.ev.main_window) {
-    ui_display(rt).inject(rt.ev.main_window, u.options.script[u.script_pos++]);
-    pump_messages(rt);
-  }
   if (u.options.has_script && u.script_pos < u.options.script.size()) {
     const gui::ScriptStep& step = u.options.script[u.script_pos];
     if (step.kind != gui::ScriptStep::ANSWER) {

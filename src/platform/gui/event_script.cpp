@@ -177,12 +177,6 @@ bool parse_event_script(const std::string& text, std::vector<ScriptStep>& steps,
       error = "line " + std::to_string(number) + ": " + (why.empty() ? "cannot read \"" + line + "\"" : why);
       return false;
     }
-    if (step.kind == ScriptStep::CLICK) {
-      step.kind = ScriptStep::PRESS;
-      steps.push_back(step);
-      step.kind = ScriptStep::RELEASE;
-      step.completes_click = true;
-    }
     steps.push_back(step);
   }
   return true;

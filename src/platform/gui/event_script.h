@@ -22,9 +22,6 @@ struct ScriptStep {
   bool right = false;        // the right button instead of the left
   int value = 0;             // MENU: command id; TICK: milliseconds; ANSWER: button id
   std::string path;          // SNAPSHOT: PNG file
-  // A release that completes a click: played at the program's next wait or
-  // poll, so that the program sees the button down first, as with a user.
-  bool completes_click = false;
 
   bool is_input() const { return kind != TICK && kind != ANSWER && kind != SNAPSHOT; }
 };
