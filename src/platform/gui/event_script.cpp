@@ -166,13 +166,15 @@ bool parse_event_script(const std::string& text, std::vector<ScriptStep>& steps,
       ok = static_cast<bool>(in >> word) && (step.value = answer_id(word)) != 0;
     } else if (verb == "snapshot") {
       step.kind = ScriptStep::SNAPSHOT;
-      ok = static_cast<bool>(in >> step.path);
+      // The file name is the rest of the line, blanks included.
+      std::getline(in >> std::ws, step.path);
+      ok = !step.path.empty();
     } else {
       why = "unknown step \"" + verb + "\"";
       ok = false;
     }
     std::string extra;
-    if (ok && step.kind != ScriptStep::SNAPSHOT && in >> extra) ok = false;
+    if (ok && in >> extra) ok = false;
     if (!ok) {
       error = "line " + std::to_string(number) + ": " + (why.empty() ? "cannot read \"" + line + "\"" : why);
       return false;
