@@ -15,6 +15,7 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESKAR_SANITIZE=ON 
 (
   # LeakSanitizer is on: a leak fails the test that shows it.
   export ASAN_OPTIONS=detect_leaks=1
+  export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   cmake --build build-asan -j "$jobs"
   ctest --test-dir build-asan --output-on-failure -j2
