@@ -165,7 +165,7 @@ void pump_messages(Runtime& rt) {
   if (!rt.ui_state) return;
   Ui& u = ui(rt);
   if (u.display) u.display->process_events(0);
-  u.layer.post_due_timers(rt.clock.ticks());
+  if (u.layer.has_timers()) u.layer.post_due_timers(rt.clock.ticks());
   gui::Message m;
   while (u.layer.next_message(m)) {
     if (is_input_message(m.message)) rt.ev.input_seen = true;

@@ -83,6 +83,7 @@ class WindowLayer : public MessageSink {
   bool kill_timer(Handle hwnd, uint16_t id);
   void retarget_timers(Handle from, Handle to);
   void post_due_timers(uint64_t now);
+  bool has_timers() const { return !timers_.empty(); }
   // Milliseconds until the next timer is due (0 when one is due), -1 when
   // there is no timer.
   int64_t next_timer(uint64_t now) const;
