@@ -10,6 +10,7 @@
 #include "runtime/dispatch_tables.h"
 #include "runtime/startup.h"
 #include "scratch_folder.h"
+#include "ui/ui_state.h"
 
 namespace {
 
@@ -49,6 +50,10 @@ Outcome run(const uint8_t* data, size_t size, bool cache) {
   rt->clock.fixed = vk::LocalTime{1996, 2, 1, 13, 45, 30, 25};
   rt->clock.virtual_ticks = true;
   rt->clock.virtual_ms = 1000;
+  vk::UiOptions ui_options;
+  ui_options.headless = true;
+  ui_options.screen_width = ui_options.screen_height = 64;
+  vk::configure_ui(*rt, ui_options, nullptr);
   size_t start = 1;
   for (size_t i = 1; i <= size; ++i) {
     if (i == size || data[i] == 0x0A) {

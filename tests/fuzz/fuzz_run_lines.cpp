@@ -8,6 +8,7 @@
 #include "runtime/dispatch_tables.h"
 #include "runtime/startup.h"
 #include "scratch_folder.h"
+#include "ui/ui_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
@@ -16,6 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rt->host = &host;
   rt->dispatch = &vk::dispatch_tables();
   vk::fuzz::confine_to_scratch(*rt);
+  // Windows stay pictures on a tiny screen; timers run on the virtual clock.
+  rt->clock.virtual_ticks = true;
+  vk::UiOptions ui_options;
+  ui_options.headless = true;
+  ui_options.screen_width = ui_options.screen_height = 64;
+  vk::configure_ui(*rt, ui_options, nullptr);
   const int modes[] = {-1, 0, 1, 2};
   const int mode = modes[data[0] & 3];
   size_t start = 1;
