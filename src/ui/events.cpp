@@ -34,7 +34,7 @@ void focus_main(Runtime& rt, gui::Handle hwnd) {
 }
 
 // Menu commands (no control) and control notifications of the main window.
-void command(Runtime& rt, gui::Handle hwnd, uint16_t id, uint32_t lparam) {
+void command(Runtime& rt, uint16_t id, uint32_t lparam) {
   EventState& ev = rt.ev;
   const gui::Handle control = gui::low_word(lparam);
   const uint16_t code = gui::high_word(lparam);
@@ -68,7 +68,6 @@ void command(Runtime& rt, gui::Handle hwnd, uint16_t id, uint32_t lparam) {
   } else {
     ev.menu_command = static_cast<int16_t>(-static_cast<int16_t>(id));
   }
-  (void)hwnd;
 }
 
 // What the system does with messages a window procedure leaves alone.
@@ -220,7 +219,7 @@ int32_t main_window_proc(void* ctx, gui::Handle hwnd, uint16_t message, uint16_t
       if (wparam == gui::vkey::F1) queue_key(rt, 5);
       break;
     case gui::wm::CHAR: queue_key(rt, wparam & 0xFF); break;
-    case gui::wm::COMMAND: command(rt, hwnd, wparam, lparam); break;
+    case gui::wm::COMMAND: command(rt, wparam, lparam); break;
     case gui::wm::TIMER:
       if (wparam == 1) ev.timer_fired = true;
       break;

@@ -31,15 +31,13 @@ void register_classes(Runtime& rt) {
   u.layer.register_class(c);
 }
 
-gui::WindowDesc describe_window(Runtime& rt, const gui::Window& w) {
-  Ui& u = ui(rt);
+gui::WindowDesc describe_window(const gui::Window& w) {
   gui::WindowDesc d;
   d.title = cp1252::to_utf8(w.title);
   w.client_rect(d.x, d.y, d.width, d.height);
   d.popup = (w.style & gui::ws::POPUP) != 0;
   d.sizable = (w.style & gui::ws::THICKFRAME) != 0;
   if (w.has_menu) d.menu.emplace_back(kEmptyMenuCommand, "\u00A9");
-  (void)u;
   return d;
 }
 
@@ -108,7 +106,7 @@ void ensure_console(Runtime& rt) {
   int cx, cy, cw, ch;
   w->client_rect(cx, cy, cw, ch);
   u.window_surface.resize(cw, ch);
-  d.create_window(h, describe_window(rt, *w), &u.window_surface);
+  d.create_window(h, describe_window(*w), &u.window_surface);
   u.layer.send(h, gui::wm::SIZE, 0, gui::make_long(static_cast<uint16_t>(cw), static_cast<uint16_t>(ch)));
   apply_window_rect(rt);
   d.show(h, gui::sw::NORMAL);

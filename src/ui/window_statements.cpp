@@ -134,18 +134,22 @@ void stmt_tbox(Runtime& rt) {
   put(column1 + w - 1, row1, s.tr);
   put(column1, row1 + h - 1, s.bl);
   put(column1 + w - 1, row1 + h - 1, s.br);
-  for (int col = column1 + 1; col <= column1 + w - 2; ++col) {
+  // Cells beyond the grid are drawn at its last row or column; drawing the
+  // same cells again changes nothing, so the loops stop one step past it.
+  const int last_column = std::min(column1 + w - 2, std::max(c.columns, column1 + 1));
+  const int last_row = std::min(row1 + h - 2, std::max(c.rows, row1 + 1));
+  for (int col = column1 + 1; col <= last_column; ++col) {
     put(col, row1, s.h);
     put(col, row1 + h - 1, s.h);
   }
-  for (int row = row1 + 1; row <= row1 + h - 2; ++row) {
+  for (int row = row1 + 1; row <= last_row; ++row) {
     put(column1, row, s.v);
     put(column1 + w - 1, row, s.v);
   }
   if (w > 2) {
     uint8_t blanks[256];
     std::fill_n(blanks, w - 2, ' ');
-    for (int row = row1 + 1; row <= row1 + h - 2; ++row) draw_cell_text(rt, column1 + 1, row, blanks, w - 2, 1);
+    for (int row = row1 + 1; row <= last_row; ++row) draw_cell_text(rt, column1 + 1, row, blanks, w - 2, 1);
   }
   console_goto(rt, column1 + 1, row1 + 1);
   rt.in.handled = true;

@@ -3,7 +3,6 @@
 #include "platform/term/stdio_host.h"
 
 #include <cerrno>
-#include <ctime>
 #include <unistd.h>
 
 #include "platform/text/cp1252.h"
