@@ -70,12 +70,11 @@ void line_feed(Runtime& rt, int& left, int& right) {
   right = c.columns;
   // Both surfaces move, so a later restore from the copy shows the same;
   // the copy moves over the whole grid, also where it reaches below the
-  // window's client area.
-  const int w = std::max(u.window_surface.width, c.columns * c.cell_width);
+  // window's client area, and across its whole width.
   const int h = std::max(u.window_surface.height, c.rows * c.row_height);
-  u.window_surface.scroll_up(0, 0, w, h, c.row_height);
-  u.memory_surface.scroll_up(0, 0, w, h, c.row_height);
-  show_pixels(rt, 0, 0, w, h);
+  u.window_surface.scroll_up(0, 0, u.window_surface.width, h, c.row_height);
+  u.memory_surface.scroll_up(0, 0, u.memory_surface.width, h, c.row_height);
+  show_pixels(rt, 0, 0, u.window_surface.width, h);
 }
 
 void stmt_cls(Runtime& rt);

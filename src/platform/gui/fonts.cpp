@@ -5,6 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <memory>
@@ -162,8 +163,18 @@ class FontSet {
 
   const Mask& glyph(int font, uint8_t byte) {
     auto& slot = cache_[static_cast<size_t>(font)][byte];
-    if (!slot) slot = std::make_unique<Mask>(render(font, byte));
+    if (!slot) {
+      slot = std::make_unique<Mask>(render(font, byte));
+      blank_[static_cast<size_t>(font)][byte] =
+          std::all_of(slot->begin(), slot->end(), [](uint8_t v) { return v == 0; }) ? 1 : 2;
+    }
     return *slot;
+  }
+  // Whether a glyph has no ink at all (rendering it first if needed).
+  bool blank(int font, uint8_t byte) {
+    uint8_t& known = blank_[static_cast<size_t>(font)][byte];
+    if (known == 0) glyph(font, byte);
+    return known == 1;
   }
 
  private:
@@ -215,6 +226,7 @@ class FontSet {
   FT_Face faces_[2] = {nullptr, nullptr};
   bool tried_[2] = {false, false};
   std::array<std::array<std::unique_ptr<Mask>, 256>, kStockFonts> cache_;
+  std::array<std::array<uint8_t, 256>, kStockFonts> blank_{};  // 0 unknown, 1 blank, 2 ink
 };
 
 FontSet& fonts() {
@@ -236,19 +248,33 @@ void draw_text(Surface& s, int font, int x, int y, const uint8_t* text, int coun
   font &= 3;
   const FontMetrics& fm = kMetrics[font];
   const int w = fm.max_char_width, h = fm.height;
+  const int r0 = std::max(0, -y), r1 = std::min(h, s.height - y);
+  if (r0 >= r1) return;
+  FontSet& set = fonts();
   for (int i = 0; i < count; ++i, x += w) {
     if (x >= s.width) break;
     if (x + w <= 0) continue;
-    const Mask& m = fonts().glyph(font, text[i]);
-    for (int r = 0; r < h; ++r) {
-      const int py = y + r;
-      if (py < 0 || py >= s.height) continue;
-      uint32_t* row = s.row(py);
-      for (int c = 0; c < w; ++c) {
-        const int px = x + c;
-        if (px < 0 || px >= s.width) continue;
-        if (m[static_cast<size_t>(r * w + c)]) row[px] = fg;
-        else if (opaque) row[px] = bg;
+    const Mask& m = set.glyph(font, text[i]);
+    if (set.blank(font, text[i])) {
+      // A run of blank cells is one fill per row (or nothing when transparent).
+      int n = 1;
+      while (i + n < count && set.blank(font, text[i + n])) ++n;
+      const int left = std::max(x, 0), right = std::min(x + n * w, s.width);
+      if (opaque && left < right)
+        for (int r = r0; r < r1; ++r) std::fill_n(s.row(y + r) + left, right - left, bg);
+      i += n - 1;
+      x += (n - 1) * w;
+      continue;
+    }
+    const int c0 = std::max(0, -x), c1 = std::min(w, s.width - x);
+    for (int r = r0; r < r1; ++r) {
+      uint32_t* out = s.row(y + r) + x;
+      const uint8_t* ink = m.data() + r * w;
+      if (opaque) {
+        for (int c = c0; c < c1; ++c) out[c] = ink[c] ? fg : bg;
+      } else {
+        for (int c = c0; c < c1; ++c)
+          if (ink[c]) out[c] = fg;
       }
     }
   }

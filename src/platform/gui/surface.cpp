@@ -21,6 +21,7 @@ bool clip(int width, int height, int& x, int& y, int& w, int& h) {
 void Surface::resize(int w, int h, uint32_t fill_px) {
   width = std::max(w, 0);
   height = std::max(h, 0);
+  ring_rows = ring_start = 0;
   pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), fill_px);
 }
 
@@ -47,8 +48,31 @@ void Surface::copy_from(const Surface& src, int sx, int sy, int x, int y, int w,
 }
 
 void Surface::scroll_up(int x, int y, int w, int h, int dy) {
+  h = std::min(h, height - y);
   if (dy <= 0 || dy >= h) return;
-  copy_from(*this, x, y + dy, x, y, w, h - dy);
+  if (x > 0 || y > 0 || x + w < width) return copy_from(*this, x, y + dy, x, y, w, h - dy);
+  if (ring_rows != h) {
+    straighten();
+    ring_rows = h;
+  }
+  // The bottom rows keep their pixels: they are copied to where the ring's
+  // old top rows come to lie (rows the ring does not otherwise touch).
+  const size_t row_bytes = static_cast<size_t>(width) * 4;
+  const int old_start = ring_start;
+  ring_start = (ring_start + dy) % ring_rows;
+  for (int r = h - dy; r < h; ++r) {
+    const uint32_t* from = pixels.data() + static_cast<size_t>((r + old_start) % ring_rows) * width;
+    std::memcpy(row(r), from, row_bytes);
+  }
+}
+
+void Surface::straighten() {
+  if (ring_start != 0) {
+    const auto first = pixels.begin();
+    std::rotate(first, first + static_cast<ptrdiff_t>(ring_start) * width,
+                first + static_cast<ptrdiff_t>(ring_rows) * width);
+  }
+  ring_rows = ring_start = 0;
 }
 
 }  // namespace vk::gui

@@ -17,15 +17,30 @@ inline constexpr ColorRef colorref_of(uint32_t px) {
   return rgb(static_cast<uint8_t>(px >> 16), static_cast<uint8_t>(px >> 8), static_cast<uint8_t>(px));
 }
 
+// The first `ring_rows` rows form a ring: scrolling them up moves where they
+// start instead of the pixels, so a console that scrolls line by line costs
+// a few rows of copying per line. Always read rows through row().
 struct Surface {
   int width = 0, height = 0;
-  std::vector<uint32_t> pixels;  // row by row, `width` per row
+  std::vector<uint32_t> pixels;  // `width` per row, rows in storage order
+  int ring_rows = 0, ring_start = 0;  // logical row y < ring_rows is stored at (y + ring_start) % ring_rows
 
   Surface() = default;
   Surface(int w, int h, uint32_t fill = 0xFFFFFFFFu) { resize(w, h, fill); }
   void resize(int w, int h, uint32_t fill = 0xFFFFFFFFu);
-  uint32_t* row(int y) { return pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
-  const uint32_t* row(int y) const { return pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
+  size_t stored_row(int y) const {
+    if (y >= ring_rows) return static_cast<size_t>(y);
+    const int r = y + ring_start;
+    return static_cast<size_t>(r >= ring_rows ? r - ring_rows : r);
+  }
+  uint32_t* row(int y) { return pixels.data() + stored_row(y) * static_cast<size_t>(width); }
+  const uint32_t* row(int y) const { return pixels.data() + stored_row(y) * static_cast<size_t>(width); }
+  // How many rows from y on lie one after the other in storage.
+  int rows_in_sequence(int y) const {
+    if (y >= ring_rows) return height - y;
+    const int r = y + ring_start;
+    return r >= ring_rows ? ring_rows - y : ring_rows - ring_start - y;
+  }
   uint32_t at(int x, int y) const { return row(y)[x]; }
   bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
 
@@ -34,8 +49,11 @@ struct Surface {
   // Copies the rectangle of `src` at (sx, sy) to (x, y), clipped to both.
   void copy_from(const Surface& src, int sx, int sy, int x, int y, int w, int h);
   // Moves the rectangle's pixels up by `dy` rows; the rows freed at the
-  // bottom keep their old pixels (the caller redraws them).
+  // bottom keep their old pixels (the caller redraws them). A rectangle from
+  // the top-left corner across the whole width scrolls as a ring.
   void scroll_up(int x, int y, int w, int h, int dy);
+  // Puts the rows back in storage order.
+  void straighten();
 };
 
 inline constexpr int TRANSPARENT = 1, OPAQUE = 2;  // background modes

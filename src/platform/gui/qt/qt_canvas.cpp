@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <algorithm>
 
 namespace vk::gui::qt {
 
@@ -35,12 +36,17 @@ void Canvas::paintEvent(QPaintEvent* event) {
   const Surface* s = surface_;
   if (s && s->width > 0 && s->height > 0 &&
       s->pixels.size() >= static_cast<size_t>(s->width) * static_cast<size_t>(s->height)) {
-    // The surface's pixels are RGB32 already: wrap them without a copy.
-    const QImage image(reinterpret_cast<const uchar*>(s->pixels.data()), s->width, s->height,
-                       s->width * 4, QImage::Format_RGB32);
+    // The surface's pixels are RGB32 already: each run of rows that lies in
+    // sequence is wrapped without a copy.
     shown = QRect(0, 0, s->width, s->height);
     const QRect part = area & shown;
-    if (!part.isEmpty()) painter.drawImage(part.topLeft(), image, part);
+    for (int y = part.top(); y <= part.bottom();) {
+      const int rows = std::min(s->rows_in_sequence(y), part.bottom() + 1 - y);
+      const QImage image(reinterpret_cast<const uchar*>(s->row(y)), s->width, rows, s->width * 4,
+                         QImage::Format_RGB32);
+      painter.drawImage(QPoint(part.left(), y), image, QRect(part.left(), 0, part.width(), rows));
+      y += rows;
+    }
   }
   for (const QRect& r : QRegion(area).subtracted(QRegion(shown))) painter.fillRect(r, Qt::white);
   if (caret_.intersects(area)) {
