@@ -3,6 +3,7 @@
 // end-of-run screenshot.
 #include "ui/main_window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -105,7 +106,7 @@ void ensure_console(Runtime& rt) {
   gui::Window* w = u.layer.find(h);
   int cx, cy, cw, ch;
   w->client_rect(cx, cy, cw, ch);
-  u.window_surface.resize(cw, ch);
+  u.window_surface.resize(std::min(cw, u.screen_width), std::min(ch, u.screen_height));
   d.create_window(h, describe_window(*w), &u.window_surface);
   u.layer.send(h, gui::wm::SIZE, 0, gui::make_long(static_cast<uint16_t>(cw), static_cast<uint16_t>(ch)));
   apply_window_rect(rt);
@@ -140,6 +141,10 @@ void main_window_sized(Runtime& rt, int client_width, int client_height) {
     w->width += client_width - cw;
     w->height += client_height - ch;
   }
+  // The window's pixels exist only where it can be on the screen: a window
+  // larger than the screen has a surface of the screen's size.
+  client_width = std::clamp(client_width, 0, u.screen_width);
+  client_height = std::clamp(client_height, 0, u.screen_height);
   if (client_width == u.window_surface.width && client_height == u.window_surface.height) return;
   // The window surface takes the new size; what it showed is restored from
   // the off-screen copy at the next paint.
