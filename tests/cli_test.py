@@ -5,6 +5,7 @@ damaged images, scrambled images and a refused standard output."""
 import argparse
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -112,6 +113,29 @@ class StartUp(unittest.TestCase):
                                stderr=subprocess.PIPE, timeout=60)
         self.assertEqual(r.returncode, 0)
         self.assertIn("Keine Zahl: 1X | Zeile      3! | OK/Abbrechen", r.stderr.decode())
+
+
+class Interrupt(unittest.TestCase):
+    """Ctrl+C at the terminal ends a waiting program with exit code 255, after
+    its open files are written out."""
+
+    def test_ctrl_c_while_waiting(self):
+        folder = tempfile.mkdtemp(prefix="veskar-cli-")
+        try:
+            with open(os.path.join(folder, "wait.vks"), "w") as f:
+                f.write('ASSIGN #1,"out.txt"\nREWRITE #1\nPRINT #1,"geschrieben"\n'
+                        'PRINT "wartet"\nSETTIMER 100000\nWAITEVENT\n')
+            self.assertEqual(run([ASM, "wait.vks", "-o", "wait.vkc"], folder).returncode, 0)
+            proc = subprocess.Popen([VESKAR, "--headless", "wait.vkc"], cwd=folder,
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            self.assertEqual(proc.stdout.readline(), b"wartet\n")  # flushed before the wait
+            proc.send_signal(signal.SIGINT)
+            proc.communicate(timeout=60)
+            self.assertEqual(proc.returncode, 255)
+            with open(os.path.join(folder, "out.txt"), "rb") as f:
+                self.assertEqual(f.read(), b"geschrieben\r\n")
+        finally:
+            shutil.rmtree(folder)
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 // the blocking of waits, with scripted input played where the program waits.
 #include "ui/events.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 
@@ -129,6 +130,13 @@ void play_step(Runtime& rt, WaitFor what) {
       return;
     }
   }
+}
+
+// How long one wait for the system may take: up to the next timer tick, but
+// never so long that Ctrl+C at the terminal goes unnoticed.
+int wait_slice(int64_t next_timer) {
+  constexpr int64_t kLongest = 250;
+  return static_cast<int>(next_timer < 0 ? kLongest : std::clamp<int64_t>(next_timer, 1, kLongest));
 }
 
 bool script_left(Runtime& rt) {
@@ -287,14 +295,14 @@ void block(Runtime& rt, WaitFor what) {
                        ", which cannot arrive without a display (give --events FILE)");
     }
     if (rt.clock.virtual_ticks) rt.clock.advance(static_cast<uint64_t>(next));
-    else u.display->process_events(static_cast<int>(std::max<int64_t>(next, 1)));
+    else u.display->process_events(wait_slice(next));
     return;
   }
   if (next >= 0 && rt.clock.virtual_ticks) {
     rt.clock.advance(static_cast<uint64_t>(next));
     return;
   }
-  u.display->process_events(next >= 0 ? static_cast<int>(std::max<int64_t>(next, 1)) : -1);
+  u.display->process_events(wait_slice(next));
 }
 
 void idle_poll(Runtime& rt) {
