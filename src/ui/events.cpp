@@ -86,6 +86,19 @@ void default_processing(Runtime& rt, gui::Handle hwnd, uint16_t message, uint16_
   }
 }
 
+// The dialog manager's keys in a dialog-style main window: Enter is the
+// default button (command 1), Escape cancels (command 2); their character
+// messages are used up.
+bool dialog_keys(Runtime& rt, const gui::Message& m) {
+  const bool key_message = m.message == gui::wm::KEYDOWN || m.message == gui::wm::KEYUP || m.message == gui::wm::CHAR;
+  if (!key_message) return false;
+  const bool enter = m.message == gui::wm::CHAR ? m.wparam == 13 : m.wparam == gui::vkey::RETURN;
+  const bool escape = m.message == gui::wm::CHAR ? m.wparam == 27 : m.wparam == gui::vkey::ESCAPE;
+  if (!enter && !escape) return false;
+  if (m.message == gui::wm::KEYDOWN) ui(rt).layer.send(m.hwnd, gui::wm::COMMAND, enter ? 1 : 2, 0);
+  return true;
+}
+
 const char* wait_name(WaitFor what) {
   switch (what) {
     case WaitFor::KEY: return "a key";
@@ -178,6 +191,7 @@ void pump_messages(Runtime& rt) {
     if (is_input_message(m.message)) rt.ev.input_seen = true;
     if (m.message == gui::wm::QUIT) end_program(rt, 255);
     const uint16_t opts = u.options_bits;
+    if ((opts & wopt::DIALOG_STYLE) && m.hwnd == rt.ev.main_window && dialog_keys(rt, m)) continue;
     if (((opts & wopt::SYSKEYS_AS_COMMANDS) && (m.message == gui::wm::SYSKEYDOWN || m.message == gui::wm::SYSCOMMAND)) ||
         ((opts & wopt::SYSCOMMANDS_AS_COMMANDS) && m.message == gui::wm::SYSCOMMAND)) {
       m.message = gui::wm::COMMAND;
