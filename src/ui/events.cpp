@@ -3,6 +3,7 @@
 #include "ui/events.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 
@@ -152,6 +153,19 @@ int wait_slice(int64_t next_timer) {
   return static_cast<int>(next_timer < 0 ? kLongest : std::clamp<int64_t>(next_timer, 1, kLongest));
 }
 
+// A running program processes messages after every console write; on a
+// real display the system's events are looked at most every 15 ms, which
+// keeps input prompt and paints a fast-printing program at screen rate
+// instead of after every line. Scripted runs look every time, so that they
+// repeat exactly; waits always look.
+bool display_due(Ui& u) {
+  if (!u.display->interactive() || u.options.has_script) return true;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - u.display_polled < std::chrono::milliseconds(15)) return false;
+  u.display_polled = now;
+  return true;
+}
+
 bool script_left(Runtime& rt) {
   const Ui& u = ui(rt);
   return u.options.has_script && u.script_pos < u.options.script.size();
@@ -184,7 +198,7 @@ void pump_messages(Runtime& rt) {
   check_interrupt(rt);
   if (!rt.ui_state) return;
   Ui& u = ui(rt);
-  if (u.display) u.display->process_events(0);
+  if (u.display && display_due(u)) u.display->process_events(0);
   if (u.layer.has_timers()) u.layer.post_due_timers(rt.clock.ticks());
   gui::Message m;
   while (u.layer.next_message(m)) {

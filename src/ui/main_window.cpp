@@ -229,7 +229,6 @@ int ui_message_box(Runtime& rt, std::string_view text, std::string_view caption,
     ++u.script_pos;
   }
   gui::Display& d = ui_display(rt);
-  u.in_message_box = true;
   int result;
   if (d.interactive()) {
     result = d.message_box(cp1252::to_utf8(text), cp1252::to_utf8(caption), style, answer);
@@ -239,7 +238,6 @@ int ui_message_box(Runtime& rt, std::string_view text, std::string_view caption,
     std::fflush(stderr);
     result = answer ? answer : StdioHost::default_answer(style);
   }
-  u.in_message_box = false;
   return result;
 }
 

@@ -2,6 +2,7 @@
 // scripted input), the window layer, the main window with its two surfaces,
 // and the text console on it.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -53,7 +54,7 @@ struct Ui {
   gui::Display* display = nullptr;  // made on first need
   gui::WindowLayer layer;
   size_t script_pos = 0;           // next step of the script
-  bool in_message_box = false;
+  std::chrono::steady_clock::time_point display_polled;  // last look at the display's events
 
   // The main window.
   int rect_x = 0, rect_y = 0, rect_width = 640, rect_height = 480;  // WINDOWRECT
