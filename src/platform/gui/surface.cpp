@@ -2,9 +2,35 @@
 #include "platform/gui/surface.h"
 
 #include <algorithm>
+#include <sys/mman.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace vk::gui {
+
+namespace {
+constexpr size_t kHugePage = 2u << 20;
+}
+
+template <>
+uint32_t* PixelAllocator<uint32_t>::allocate(size_t n) {
+  const size_t bytes = n * sizeof(uint32_t);
+  if (bytes < kHugePage) return static_cast<uint32_t*>(::operator new(bytes));
+  const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* p = std::aligned_alloc(kHugePage, rounded);
+  if (!p) throw std::bad_alloc();
+  ::madvise(p, rounded, MADV_HUGEPAGE);
+  return static_cast<uint32_t*>(p);
+}
+
+template <>
+void PixelAllocator<uint32_t>::deallocate(uint32_t* p, size_t n) {
+  if (n * sizeof(uint32_t) < kHugePage) ::operator delete(p);
+  else std::free(p);
+}
+
 namespace {
 
 // Clips (x, y, w, h) to 0..width, 0..height; false when nothing is left.

@@ -10,6 +10,21 @@
 
 namespace vk::gui {
 
+// Pixel storage: large blocks are asked for in huge pages, so that making a
+// screen-sized surface costs a few page faults instead of hundreds.
+template <class T>
+struct PixelAllocator {
+  using value_type = T;
+  PixelAllocator() = default;
+  template <class U>
+  PixelAllocator(const PixelAllocator<U>&) {}
+  T* allocate(size_t n);
+  void deallocate(T* p, size_t n);
+  template <class U>
+  bool operator==(const PixelAllocator<U>&) const { return true; }
+};
+using PixelVector = std::vector<uint32_t, PixelAllocator<uint32_t>>;
+
 inline constexpr uint32_t pixel_of(ColorRef c) {
   return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
@@ -22,7 +37,7 @@ inline constexpr ColorRef colorref_of(uint32_t px) {
 // a few rows of copying per line. Always read rows through row().
 struct Surface {
   int width = 0, height = 0;
-  std::vector<uint32_t> pixels;  // `width` per row, rows in storage order
+  PixelVector pixels;  // `width` per row, rows in storage order
   int ring_rows = 0, ring_start = 0;  // logical row y < ring_rows is stored at (y + ring_start) % ring_rows
 
   Surface() = default;
