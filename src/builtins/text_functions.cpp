@@ -28,11 +28,6 @@ void scan_text(Runtime& rt, uint8_t separator, uint8_t expected, Text& out) {
   out = rt.in.r.text();
 }
 
-int scan_int(Runtime& rt, uint8_t separator) {
-  scan_argument(rt, separator, EXPECT_ANY);
-  return rt.in.r.int_value;
-}
-
 void text_result(Runtime& rt) { rt.in.r.value_kind = KIND_TEXT; }
 
 void number_result(Runtime& rt, int32_t v) {

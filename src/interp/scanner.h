@@ -126,6 +126,16 @@ inline void scan_argument(Runtime& rt, uint8_t separator, uint8_t expected) {
   scan_argument_general(rt, separator, expected);
 }
 
+// One argument read for its integer or long view.
+inline int16_t scan_int(Runtime& rt, uint8_t separator, uint8_t expected = EXPECT_ANY) {
+  scan_argument(rt, separator, expected);
+  return rt.in.r.int_value;
+}
+inline int32_t scan_long(Runtime& rt, uint8_t separator, uint8_t expected = EXPECT_ANY) {
+  scan_argument(rt, separator, expected);
+  return rt.in.r.long_value;
+}
+
 // The text of a string literal (without its quotes) with the escape
 // sequences applied: \\ \n \a \t \. ; with `raw` only \\ becomes one
 // backslash.

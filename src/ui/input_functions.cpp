@@ -12,16 +12,6 @@
 namespace vk {
 namespace {
 
-int16_t scan_int(Runtime& rt, uint8_t separator, uint8_t expected = EXPECT_ANY) {
-  scan_argument(rt, separator, expected);
-  return rt.in.r.int_value;
-}
-
-int32_t scan_long(Runtime& rt, uint8_t separator) {
-  scan_argument(rt, separator, EXPECT_ANY);
-  return rt.in.r.long_value;
-}
-
 void int_result(Runtime& rt, int32_t v) {
   rt.in.r.long_value = v;
   rt.in.r.value_kind = KIND_INT;

@@ -12,11 +12,6 @@
 namespace vk {
 namespace {
 
-int scan_int(Runtime& rt, uint8_t separator, uint8_t expected = EXPECT_ANY) {
-  scan_argument(rt, separator, expected);
-  return rt.in.r.int_value;
-}
-
 void stmt_windowrect(Runtime& rt) {
   const int x = scan_int(rt, ','), y = scan_int(rt, '-'), width = scan_int(rt, ','), height = scan_int(rt, SEP_REST);
   if (x < 0 || y < 0 || width < 0 || height < 0) raise_warning(rt, 223);
