@@ -31,7 +31,13 @@ bool sv_parcount(Runtime& rt) {
 
 bool sv_version(Runtime& rt) { rt.in.r.text().set("5.0b-16"); return true; }
 bool sv_zero(Runtime&) { return true; }
-bool sv_ticks(Runtime& rt) { rt.in.r.long_value = static_cast<int32_t>(static_cast<uint32_t>(rt.clock.ticks())); return true; }
+// On the virtual clock every reading lets a millisecond pass, so that a
+// program waiting in a loop for the tick count to move gets there.
+bool sv_ticks(Runtime& rt) {
+  rt.in.r.long_value = static_cast<int32_t>(static_cast<uint32_t>(rt.clock.ticks()));
+  if (rt.clock.virtual_ticks) rt.clock.advance(1);
+  return true;
+}
 bool sv_hinstance(Runtime& rt) { rt.in.r.int_value = kInstanceHandle; return true; }
 
 // "major.minor" from two bytes of the version word.

@@ -45,15 +45,19 @@ void draw_span(Runtime& rt, int left, int right) {
   right = std::min(right, c.columns);
   if (left >= right) return;
   begin_console_drawing(rt);
-  const int x = left * c.cell_width, y = c.cursor_row * c.row_height;
-  if (rt.console_font != c.tallest_font) {
-    uint8_t blanks[512];
-    std::fill_n(blanks, right - left, ' ');
-    draw_both(rt, x, y, blanks, right - left, c.tallest_font);
+  const int y = c.cursor_row * c.row_height;
+  // In pieces, so that a console as wide as a very wide screen fits the buffers.
+  constexpr int kPiece = 256;
+  uint8_t chars[kPiece];
+  for (int start = left; start < right; start += kPiece) {
+    const int n = std::min(kPiece, right - start), x = start * c.cell_width;
+    if (rt.console_font != c.tallest_font) {
+      std::fill_n(chars, n, ' ');
+      draw_both(rt, x, y, chars, n, c.tallest_font);
+    }
+    for (int i = 0; i < n; ++i) chars[i] = cell(c, start + i, c.cursor_row);
+    draw_both(rt, x, y, chars, n, rt.console_font);
   }
-  uint8_t chars[512];
-  for (int i = left; i < right; ++i) chars[i - left] = cell(c, i, c.cursor_row);
-  draw_both(rt, x, y, chars, right - left, rt.console_font);
 }
 
 // Moves to the start of the next row, scrolling at the bottom. The pending

@@ -220,11 +220,13 @@ void pump_messages(Runtime& rt) {
       if (m.wparam == 1) rt.ev.timer_fired = true;
       continue;
     }
+    const bool press = (m.message == gui::wm::LBUTTONDOWN || m.message == gui::wm::RBUTTONDOWN) &&
+                       u.layer.find(m.hwnd) != nullptr;
     u.layer.send(m.hwnd, m.message, m.wparam, m.lparam);
     // A press is seen by the program before its release is processed, also
     // when both arrived together (a quick click): the rest waits for the
     // next round.
-    if (m.message == gui::wm::LBUTTONDOWN || m.message == gui::wm::RBUTTONDOWN) break;
+    if (press) break;
   }
 }
 
@@ -308,6 +310,17 @@ int32_t main_window_proc(void* ctx, gui::Handle hwnd, uint16_t message, uint16_t
   return 0;
 }
 
+void open_window_for_input(Runtime& rt) {
+  if (rt.ev.main_window) return;
+  Ui& u = ui(rt);
+  if (script_left(rt) ? u.options.script[u.script_pos].is_input() : ui_display(rt).interactive()) {
+    ensure_console(rt);
+    pump_messages(rt);
+  }
+}
+
+bool messages_pending(Runtime& rt) { return rt.ui_state && ui(rt).layer.has_messages(); }
+
 void block(Runtime& rt, WaitFor what) {
   Ui& u = ui(rt);
   if (script_left(rt)) return play_step(rt, what);
@@ -326,11 +339,11 @@ void block(Runtime& rt, WaitFor what) {
     else u.display->process_events(wait_slice(next));
     return;
   }
-  if (next >= 0 && rt.clock.virtual_ticks) {
+  if (timers_matter && rt.clock.virtual_ticks) {
     rt.clock.advance(static_cast<uint64_t>(next));
     return;
   }
-  u.display->process_events(wait_slice(next));
+  u.display->process_events(wait_slice(rt.clock.virtual_ticks ? -1 : next));
 }
 
 void idle_poll(Runtime& rt) {

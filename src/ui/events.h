@@ -29,13 +29,21 @@ enum class WaitFor { KEY, VIRTUAL_KEY, BUTTON, EVENT, LINE, ACKNOWLEDGEMENT };
 // timer tick, or the user's next action.
 void block(Runtime& rt, WaitFor what);
 
+// Keys and clicks need a window to arrive in: before a wait for them the
+// main window is opened when a user or the script is about to give them
+// (its own creation messages are processed before the wait begins).
+void open_window_for_input(Runtime& rt);
+
+// Whether messages are still waiting to be processed.
+bool messages_pending(Runtime& rt);
+
 // Processes messages until done() holds.
 template <class Done>
 void wait_until(Runtime& rt, WaitFor what, Done done) {
   for (;;) {
     pump_messages(rt);
     if (done()) return;
-    block(rt, what);
+    if (!messages_pending(rt)) block(rt, what);
   }
 }
 

@@ -104,6 +104,7 @@ void fn_inkey(Runtime& rt) {
 }
 
 void fn_waitkey(Runtime& rt) {
+  open_window_for_input(rt);
   EventState& ev = rt.ev;
   ev.last_key = ev.last_virtual_key = 0;
   wait_until(rt, WaitFor::KEY, [&] { return ev.last_key != 0 || ev.last_virtual_key != 0; });

@@ -229,6 +229,9 @@ int ui_message_box(Runtime& rt, std::string_view text, std::string_view caption,
     ++u.script_pos;
   }
   gui::Display& d = ui_display(rt);
+  // A scripted run never waits for a person: with no step left the box
+  // takes its default button, on a display as headless.
+  if (u.options.has_script && answer == 0) answer = StdioHost::default_answer(style);
   int result;
   if (d.interactive()) {
     result = d.message_box(cp1252::to_utf8(text), cp1252::to_utf8(caption), style, answer);
@@ -236,7 +239,7 @@ int ui_message_box(Runtime& rt, std::string_view text, std::string_view caption,
     const std::string line = StdioHost::box_line(text, caption, style) + "\n";
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
-    result = answer ? answer : StdioHost::default_answer(style);
+    result = answer ? answer : StdioHost::default_answer(style);  // headless: the default button
   }
   return result;
 }

@@ -50,7 +50,6 @@ inline constexpr uint16_t NO_MENU = 0x10, HOLLOW = 0x20, POPUP = 0x40, SYSKEYS_A
 struct Ui {
   UiOptions options;
   StdioHost* term = nullptr;  // standard output and input (headless mirror)
-  std::unique_ptr<gui::Display> owned_display;
   gui::Display* display = nullptr;  // made on first need
   gui::WindowLayer layer;
   size_t script_pos = 0;           // next step of the script
@@ -80,6 +79,10 @@ struct Ui {
   std::vector<std::pair<std::string, std::string>> dde_servers;  // application, topic
   std::vector<gui::Handle> dde_server_windows;
   std::map<uint16_t, std::string> dde_blocks;  // shared memory handed over with an execute
+
+  // Declared last, so destroyed first: its windows go while the surfaces
+  // they show and the layer they report to still exist.
+  std::unique_ptr<gui::Display> owned_display;
 };
 
 // The windows subsystem of a runtime, made with default options on first use.

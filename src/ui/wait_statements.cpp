@@ -39,6 +39,7 @@ void stmt_setcommand(Runtime& rt) {
 }
 
 void stmt_waitvkey(Runtime& rt) {
+  open_window_for_input(rt);
   EventState& ev = rt.ev;
   ev.last_virtual_key = 0;
   wait_until(rt, WaitFor::VIRTUAL_KEY, [&] { return ev.last_virtual_key != 0; });
@@ -47,6 +48,7 @@ void stmt_waitvkey(Runtime& rt) {
 }
 
 void stmt_waitkey(Runtime& rt) {
+  open_window_for_input(rt);
   EventState& ev = rt.ev;
   ev.last_key = ev.last_virtual_key = 0;
   wait_until(rt, WaitFor::KEY, [&] { return ev.last_key != 0 || ev.last_virtual_key != 0; });
@@ -55,6 +57,7 @@ void stmt_waitkey(Runtime& rt) {
 }
 
 void stmt_waitbutton(Runtime& rt) {
+  open_window_for_input(rt);
   EventState& ev = rt.ev;
   ev.left_button_down = ev.right_button_down = false;
   ev.menu_command = 0;
@@ -63,6 +66,7 @@ void stmt_waitbutton(Runtime& rt) {
 }
 
 void stmt_waitevent(Runtime& rt) {
+  open_window_for_input(rt);
   EventState& ev = rt.ev;
   ev.waiting_for_event = true;
   ev.left_button_down = ev.right_button_down = false;
