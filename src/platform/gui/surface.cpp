@@ -14,8 +14,7 @@ namespace {
 constexpr size_t kHugePage = 2u << 20;
 }
 
-template <>
-uint32_t* PixelAllocator<uint32_t>::allocate(size_t n) {
+uint32_t* allocate_pixels(size_t n) {
   const size_t bytes = n * sizeof(uint32_t);
   if (bytes < kHugePage) return static_cast<uint32_t*>(::operator new(bytes));
   const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
@@ -25,8 +24,7 @@ uint32_t* PixelAllocator<uint32_t>::allocate(size_t n) {
   return static_cast<uint32_t*>(p);
 }
 
-template <>
-void PixelAllocator<uint32_t>::deallocate(uint32_t* p, size_t n) {
+void free_pixels(uint32_t* p, size_t n) {
   if (n * sizeof(uint32_t) < kHugePage) ::operator delete(p);
   else std::free(p);
 }

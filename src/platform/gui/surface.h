@@ -12,14 +12,18 @@ namespace vk::gui {
 
 // Pixel storage: large blocks are asked for in huge pages, so that making a
 // screen-sized surface costs a few page faults instead of hundreds.
+uint32_t* allocate_pixels(size_t n);
+void free_pixels(uint32_t* p, size_t n);
+
 template <class T>
 struct PixelAllocator {
+  static_assert(sizeof(T) == sizeof(uint32_t));
   using value_type = T;
   PixelAllocator() = default;
   template <class U>
   PixelAllocator(const PixelAllocator<U>&) {}
-  T* allocate(size_t n);
-  void deallocate(T* p, size_t n);
+  T* allocate(size_t n) { return reinterpret_cast<T*>(allocate_pixels(n)); }
+  void deallocate(T* p, size_t n) { free_pixels(reinterpret_cast<uint32_t*>(p), n); }
   template <class U>
   bool operator==(const PixelAllocator<U>&) const { return true; }
 };
