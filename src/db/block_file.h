@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "db/db_error.h"
+#include "platform/dos/dos_fs.h"
 
 namespace vk::db {
 
@@ -42,7 +43,7 @@ class BlockFile {
   bool erase();
   bool rename_to(const std::string& new_name);
 
-  bool is_open() const { return fd_ >= 0; }
+  bool is_open() const { return file_.is_open(); }
   const std::string& name() const { return name_; }
   uint32_t record_size() const { return record_size_; }
   size_t capacity() const { return window_.size(); }
@@ -52,11 +53,11 @@ class BlockFile {
 
  private:
   void fail(int io_result);
-  bool open_with(int flags, uint32_t record_size);
+  bool open_with(bool create, uint32_t record_size);
 
   DbState* state_;
   std::string name_;
-  int fd_ = -1;
+  dos::File file_;
   uint32_t record_size_ = 1;
   std::vector<uint8_t> window_;
   size_t valid_ = 0;
@@ -64,13 +65,5 @@ class BlockFile {
   uint64_t next_ = 0;  // behind the last read
   uint64_t pos_ = 0;   // behind the last transfer
 };
-
-// The DOS-style I/O result for an errno value (2 file not found, 3 path not
-// found, 5 access denied, ...).
-int io_result_for_errno(int err, bool writing);
-
-// When `path` does not exist but one file in its folder has the same name
-// apart from the case of ASCII letters, that file's path; else `path`.
-std::string find_existing_path(const std::string& path);
 
 }  // namespace vk::db

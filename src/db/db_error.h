@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/clock/clock.h"
+
 namespace vk::db {
 
 // Codes as the engine reports them; `DbState::record` stores the mapped code.
@@ -41,6 +43,8 @@ struct DbState {
   // When set, search keys are padded or cut to the index's key length; when
   // clear a search key matches every key that begins with it.
   bool full_length_keys = true;
+  // The clock that dates new and changed tables; none: the system's.
+  const Clock* clock = nullptr;
 
   // Records an error: text becomes ": " + text, or "!" when text is empty.
   // record(0, "") clears the state.

@@ -2,16 +2,13 @@
 // transfers, field access as text, deletion marks, closing and packing.
 #include "db/dbf_table.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <fstream>
+#include <sstream>
+
+#include "platform/dos/host_files.h"
 
 namespace vk::db {
 
@@ -71,11 +68,9 @@ std::string folder_of(const std::string& path) {
 
 }  // namespace
 
-DbDate db_today() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+DbDate db_today(const DbState& state) {
+  const LocalTime t = state.clock ? state.clock->now() : Clock().now();
+  return {t.year, t.month, t.day};
 }
 
 // A decimal number as text (leading and trailing blanks allowed).
@@ -134,11 +129,12 @@ bool DbfTable::parse_definition(DbState& state, std::string_view line, FieldDef&
 
 bool DbfTable::create_from_file(DbState& state, const std::string& definition_file,
                                 const std::string& table_name) {
-  std::ifstream in(find_existing_path(definition_file), std::ios::binary);
-  if (!in) {
+  std::string content;
+  if (!dos::read_host_file(definition_file, content)) {
     state.record(kNoDefinitionFile, definition_file);
     return false;
   }
+  std::istringstream in(content);
   std::vector<FieldDef> fields;
   std::string line;
   while (std::getline(in, line)) {
@@ -196,7 +192,7 @@ bool DbfTable::create(DbState& state, const std::string& table_name, std::vector
   if (!out.rewrite(1)) return false;
   const size_t header_length = 32 * fields.size() + 33;
   std::vector<uint8_t> h(header_length + 1, 0);
-  const DbDate d = db_today();
+  const DbDate d = db_today(state);
   h[0] = memo ? 0x83 : 0x03;
   h[1] = uint8_t(d.year - 1900);
   h[2] = uint8_t(d.month);
@@ -287,7 +283,7 @@ bool DbfTable::open(const std::string& name) {
   index_active_ = false;
   close_indexes();
   if (has_memo_) {
-    memo_name_ = base + ".DBT";
+    memo_name_ = dos::find_existing(base + ".DBT");
     dbt_.assign(memo_name_, 2048);
   }
   return true;
@@ -312,7 +308,7 @@ void DbfTable::close() {
     return;
   }
   if (state_ == 2 && dbf_.is_open()) {
-    const DbDate d = db_today();
+    const DbDate d = db_today(*db_);
     header_[1] = uint8_t(d.year - 1900);
     header_[2] = uint8_t(d.month);
     header_[3] = uint8_t(d.day);
@@ -545,16 +541,14 @@ void DbfTable::pack() {
   // New table and memo files are built beside the old ones under unique
   // names; the old files are replaced only when the new ones are complete.
   auto temp_file = [&](const char* stem, BlockFile& f, size_t capacity, uint32_t record_size) {
-    std::string tmpl = folder + "/" + stem + "XXXXXX";
-    const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) {
-      db_->record(io_result_for_errno(errno, true), tmpl);
+    std::string path;
+    dos::File created;
+    if (const uint16_t e = dos::create_temp(folder, stem, file_name_, created, path)) {
+      db_->record(e, path);
       return false;
     }
-    struct stat st;
-    if (::stat(file_name_.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-    ::close(fd);
-    f.assign(tmpl, capacity);
+    created.close();
+    f.assign(path, capacity);
     return f.rewrite(record_size);
   };
   BlockFile new_dbf(*db_), new_dbt(*db_);
@@ -580,7 +574,7 @@ void DbfTable::pack() {
     io_ok = new_dbf.write(int64_t(at), record_.data(), uint32_t(record_length_)) == uint32_t(record_length_);
   }
   if (io_ok) {
-    const DbDate d = db_today();
+    const DbDate d = db_today(*db_);
     head[1] = uint8_t(d.year - 1900);
     head[2] = uint8_t(d.month);
     head[3] = uint8_t(d.day);

@@ -39,7 +39,8 @@ constexpr int kMemoWidth = 80;
 struct DbDate {
   int year, month, day;
 };
-DbDate db_today();
+// Today's date by the state's clock (the program's, which may stand still).
+DbDate db_today(const DbState& state);
 
 // A decimal number as text, blanks at both ends allowed (empty gives 0).
 bool parse_decimal(std::string_view text, double& out);

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/cp1252.h"
+
 namespace vk {
 
 inline constexpr int kMaxText = 255;
@@ -63,13 +65,8 @@ struct Text {
   bool equals(std::string_view s) const { return view() == s; }
 };
 
-// Upper case of one byte in code page 1252: a-z and the accented small letters
-// 0xE0..0xFE except 0xF7 move down by 0x20; 0xDF, 0xF7 and 0xFF stay.
-inline uint8_t upper_byte(uint8_t c) {
-  if ((c >= 0x61 && c <= 0x7A) || (c >= 0xE0 && c <= 0xF6) || (c >= 0xF8 && c <= 0xFE))
-    return static_cast<uint8_t>(c - 0x20);
-  return c;
-}
+// Upper case of one byte in code page 1252.
+inline uint8_t upper_byte(uint8_t c) { return cp1252::upper(c); }
 
 // Copies `src` into `dst` in upper case.
 void upper_case(Text& dst, Bytes src);

@@ -1,13 +1,10 @@
 // The veskar executable: options, the host (main window mirrored to the
 // terminal), the watchdog, one run.
-#include <unistd.h>
-
-#include <csignal>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
+#include "platform/dos/host_files.h"
+#include "platform/process/process.h"
 #include "platform/term/stdio_host.h"
 #include "runtime/dispatch_tables.h"
 #include "runtime/startup.h"
@@ -21,19 +18,9 @@ namespace {
 // Exit code of a run stopped by --timeout.
 constexpr int kExitTimeout = 5;
 
-void on_timeout(int) {
-  static const char message[] = "veskar: --timeout reached, the run is stopped\n";
-  const ssize_t ignored = ::write(2, message, sizeof message - 1);
-  (void)ignored;
-  ::_exit(kExitTimeout);
-}
-
 bool load_script(const std::string& path, vk::UiOptions& ui) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string error;
-  if (!in || !vk::gui::parse_event_script(text.str(), ui.script, error)) {
+  std::string text, error;
+  if (!vk::dos::read_host_file(path, text) || !vk::gui::parse_event_script(text, ui.script, error)) {
     std::fprintf(stderr, "veskar: --events %s: %s\n", path.c_str(), error.empty() ? "cannot read the file" : error.c_str());
     return false;
   }
@@ -45,7 +32,7 @@ bool load_script(const std::string& path, vk::UiOptions& ui) {
 
 int main(int argc, char** argv) {
   // A closed output pipe becomes an I/O error of the program, not a signal.
-  std::signal(SIGPIPE, SIG_IGN);
+  vk::process::ignore_broken_pipes();
   vk::Options options;
   int exit_code = 0;
   if (!vk::parse_options(argc, argv, options, exit_code)) return exit_code;
@@ -57,8 +44,8 @@ int main(int argc, char** argv) {
   ui.console_dump = options.console_dump;
   if (!options.events.empty() && !load_script(options.events, ui)) return 2;
   if (options.timeout > 0) {
-    std::signal(SIGALRM, on_timeout);
-    ::alarm(static_cast<unsigned>(options.timeout));
+    vk::process::start_watchdog(static_cast<unsigned>(options.timeout),
+                                "veskar: --timeout reached, the run is stopped\n", kExitTimeout);
   }
   vk::StdioHost term;
   auto rt = std::make_unique<vk::Runtime>();
@@ -71,6 +58,6 @@ int main(int argc, char** argv) {
     const size_t bar = s.find('|');
     vk::add_dde_server(*rt, s.substr(0, bar), bar == std::string::npos ? std::string() : s.substr(bar + 1));
   }
-  vk::install_interrupt_handler();
+  vk::process::catch_interrupts();
   return vk::run_program(*rt, options);
 }

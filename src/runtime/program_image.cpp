@@ -2,13 +2,10 @@
 // executable, offsets in other executables, and the loader with its checks.
 #include "runtime/program_image.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <vector>
 
 #include "interp/errors.h"
+#include "platform/dos/host_files.h"
 #include "runtime/image_format.h"
 
 // The marker block that `veskar-asm --bind` patches in a copy of this
@@ -19,42 +16,14 @@ __attribute__((used)) volatile unsigned char veskar_appended_image_marker[20] = 
 }
 
 namespace vk {
-namespace {
-
-bool read_at(int fd, uint64_t pos, void* buf, size_t n) {
-  auto* p = static_cast<char*>(buf);
-  while (n > 0) {
-    const ssize_t r = ::pread(fd, p, n, static_cast<off_t>(pos));
-    if (r <= 0) return false;
-    p += r;
-    pos += static_cast<uint64_t>(r);
-    n -= static_cast<size_t>(r);
-  }
-  return true;
-}
-
-bool read_whole_file(const std::string& path, std::string& out) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st{};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (ok) {
-    out.resize(static_cast<size_t>(st.st_size));
-    ok = out.empty() || read_at(fd, 0, out.data(), out.size());
-  }
-  ::close(fd);
-  return ok;
-}
-
-}  // namespace
 
 bool recognise_program_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  dos::File f;
+  if (dos::open_host(path, dos::Access::Read, false, f) != 0) return false;
   char head[11];
-  const bool ok = read_at(fd, 0, head, sizeof head);
-  ::close(fd);
-  return ok && std::string_view(head, sizeof head) == image::kRecognisePrefix;
+  size_t got = 0;
+  return f.read_at(0, head, sizeof head, got) == 0 && got == sizeof head &&
+         std::string_view(head, sizeof head) == image::kRecognisePrefix;
 }
 
 uint32_t own_appended_offset() {
@@ -65,7 +34,7 @@ uint32_t own_appended_offset() {
 
 uint32_t executable_image_offset(const std::string& path) {
   std::string file;
-  if (!read_whole_file(path, file)) return 0;
+  if (!dos::read_host_file(path, file)) return 0;
   if (file.size() >= image::kMzOffsetField + 4 && file[0] == 'M' && file[1] == 'Z')
     return image::read_le32(file.data() + image::kMzOffsetField);
   if (file.size() >= 4 && file.compare(0, 4, "\x7F" "ELF") == 0) {
@@ -76,16 +45,20 @@ uint32_t executable_image_offset(const std::string& path) {
   return 0;
 }
 
-void load_program_image(Runtime& rt, int fd, uint32_t offset) {
-  // The whole image is read at once; records are then taken from memory.
-  std::vector<uint8_t> data;
-  struct stat st{};
-  if (::fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) > offset) {
-    data.resize(static_cast<size_t>(static_cast<uint64_t>(st.st_size) - offset));
-    if (!read_at(fd, offset, data.data(), data.size())) data.clear();
+bool read_program_file(const std::string& path, uint32_t offset, std::vector<uint8_t>& data) {
+  data.clear();
+  dos::File f;
+  if (dos::open_host(path, dos::Access::Read, false, f) != 0) return false;
+  int64_t size = 0;
+  if (f.size(size) == 0 && static_cast<uint64_t>(size) > offset) {
+    data.resize(static_cast<size_t>(static_cast<uint64_t>(size) - offset));
+    size_t got = 0;
+    if (f.read_at(offset, data.data(), data.size(), got) != 0 || got != data.size()) data.clear();
   }
-  ::close(fd);
+  return true;
+}
 
+void load_program_image(Runtime& rt, const std::vector<uint8_t>& data) {
   if (data.size() < static_cast<size_t>(image::kHeaderSize) ||
       std::string_view(reinterpret_cast<const char*>(data.data()) + 1, image::kMagic.size()) != image::kMagic)
     startup_failure(rt, 905, {}, 1);

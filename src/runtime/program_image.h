@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "interp/state.h"
 
@@ -19,8 +20,12 @@ uint32_t own_appended_offset();
 // or the marker block of a bound runtime. 0 when there is none.
 uint32_t executable_image_offset(const std::string& path);
 
-// Loads the image at `offset` of the file into rt.in.lines. A damaged image
-// shows its box and ends the run with exit code 1.
-void load_program_image(Runtime& rt, int fd, uint32_t offset);
+// Reads the image that starts at `offset` of the file, to the file's end (an
+// empty image when the file is shorter); false when the file cannot be opened.
+bool read_program_file(const std::string& path, uint32_t offset, std::vector<uint8_t>& data);
+
+// Loads an image's bytes into rt.in.lines. A damaged image shows its box and
+// ends the run with exit code 1.
+void load_program_image(Runtime& rt, const std::vector<uint8_t>& data);
 
 }  // namespace vk

@@ -3,12 +3,6 @@
 // start-up boxes, and the run from loading to the end of the program.
 #include "runtime/startup.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 
 #include <CLI/CLI.hpp>
@@ -17,6 +11,8 @@
 #include "interp/errors.h"
 #include "interp/statement_loop.h"
 #include "ui/main_window.h"
+#include "platform/dos/host_files.h"
+#include "platform/process/process.h"
 #include "platform/text/cp1252.h"
 #include "runtime/program_image.h"
 #include "sys/files.h"
@@ -24,42 +20,17 @@
 namespace vk {
 namespace {
 
-bool exists(const std::string& path) {
-  struct stat st{};
-  return ::stat(path.c_str(), &st) == 0;
-}
-
 // DOS programs name files in any case and with backslashes: an existing file
-// is found whatever the case of its name.
+// is found whatever the case of its name (the DOS layer's rule).
 std::string resolve_program_path(std::string path) {
   for (char& c : path)
     if (c == '\\') c = '/';
-  if (path.empty() || exists(path)) return path;
-  const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return path;
-  std::string found = path;
-  while (const dirent* e = ::readdir(d)) {
-    if (::strcasecmp(e->d_name, base.c_str()) == 0) {
-      found = (slash == std::string::npos ? std::string() : dir) + e->d_name;
-      break;
-    }
-  }
-  ::closedir(d);
-  return found;
+  return dos::find_existing(path);
 }
 
-std::string own_executable() {
-  char buf[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
-}
-
-// Decides where the image comes from and opens it; ends the run with a box
+// Decides where the image comes from and reads it; ends the run with a box
 // when there is no program or the file cannot be opened.
-int open_program(Runtime& rt, const Options& options) {
+std::vector<uint8_t> read_program(Runtime& rt, const Options& options) {
   StartInfo& s = rt.start;
   const bool has_argument = !options.command.empty();
   const std::string first_arg = has_argument ? resolve_program_path(options.command[0]) : std::string();
@@ -69,11 +40,11 @@ int open_program(Runtime& rt, const Options& options) {
     s.image_offset = own_appended_offset();
     if (s.image_offset != 0) {
       found = true;
-      s.program_path = own_executable();
+      s.program_path = process::own_executable();
     }
   }
   if (!has_argument && !found) startup_failure(rt, 803, {}, 2);  // no file dialog without windows
-  if (!found && !is_program && exists(first_arg)) {
+  if (!found && !is_program && dos::is_host_file(first_arg)) {
     // An executable carrying an image (the original MZ form, or a bound copy
     // of this runtime) runs that image.
     s.image_offset = executable_image_offset(first_arg);
@@ -88,9 +59,10 @@ int open_program(Runtime& rt, const Options& options) {
     s.program_path = resolve_program_path(path);
     s.image_offset = 0;
   }
-  const int fd = ::open(s.program_path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) startup_failure(rt, 209, cp1252::from_utf8(s.program_path), 2);
-  return fd;
+  std::vector<uint8_t> image;
+  if (!read_program_file(s.program_path, s.image_offset, image))
+    startup_failure(rt, 209, cp1252::from_utf8(s.program_path), 2);
+  return image;
 }
 
 }  // namespace
@@ -196,8 +168,7 @@ int run_program(Runtime& rt, const Options& options) {
     }
     rt.in.cache_enabled = !options.no_cache;
     rt.start.file_open_mode = 0;  // read only while the image is read
-    const int fd = open_program(rt, options);
-    load_program_image(rt, fd, rt.start.image_offset);
+    load_program_image(rt, read_program(rt, options));
     reset_interpreter(rt);
     load_number_separators(rt);
     run_statement_loop(rt);

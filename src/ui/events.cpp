@@ -4,20 +4,16 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 
 #include "interp/errors.h"
+#include "platform/process/process.h"
 #include "platform/term/stdio_host.h"
 #include "ui/console.h"
 #include "ui/main_window.h"
 
 namespace vk {
 namespace {
-
-volatile std::sig_atomic_t g_interrupted = 0;
-
-void on_interrupt(int) { g_interrupted = 1; }
 
 constexpr uint16_t kEmptyMenuCommand = 32767;
 
@@ -173,16 +169,8 @@ bool script_left(Runtime& rt) {
 
 }  // namespace
 
-void install_interrupt_handler() {
-  struct sigaction sa {};
-  sa.sa_handler = on_interrupt;
-  sigemptyset(&sa.sa_mask);
-  sigaction(SIGINT, &sa, nullptr);
-}
-
 void check_interrupt(Runtime& rt) {
-  if (!g_interrupted) return;
-  g_interrupted = 0;
+  if (!process::take_interrupt()) return;
   if (rt.ev.break_checking) end_program(rt, 255);
 }
 

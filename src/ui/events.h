@@ -55,7 +55,6 @@ void idle_poll(Runtime& rt);
 [[noreturn]] void script_mismatch(Runtime& rt, const gui::ScriptStep& step, const std::string& what);
 
 // Ctrl+C at the terminal: ends the run at the next message processing.
-void install_interrupt_handler();
 void check_interrupt(Runtime& rt);
 
 }  // namespace vk

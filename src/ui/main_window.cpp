@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "interp/errors.h"
+#include "platform/dos/host_files.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/png_writer.h"
 #include "platform/term/stdio_host.h"
@@ -50,8 +51,7 @@ gui::Display& ui_display(Runtime& rt) {
   gui::DisplayOptions o;
   o.screen_width = u.options.screen_width;
   o.screen_height = u.options.screen_height;
-  const bool has_screen = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-  o.offscreen = u.options.headless || !has_screen;
+  o.offscreen = u.options.headless || !gui::screen_available();
   if (!o.offscreen || u.options.has_script) {
     std::string error;
     u.display = gui::load_qt_display(o, &u.layer, error);
@@ -269,10 +269,8 @@ void close_ui(Runtime& rt) {
   }
   if (!u.options.console_dump.empty()) {
     const std::string text = cp1252::to_utf8(console_dump(rt));
-    if (FILE* f = std::fopen(u.options.console_dump.c_str(), "wb")) {
-      std::fwrite(text.data(), 1, text.size(), f);
-      std::fclose(f);
-    }
+    if (!dos::write_host_file(u.options.console_dump, text))
+      std::fprintf(stderr, "veskar: no console dump written to %s\n", u.options.console_dump.c_str());
     u.options.console_dump.clear();
   }
 }

@@ -1,6 +1,4 @@
 // Fuzz target: the program-image loader on arbitrary file contents.
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <memory>
 
@@ -9,18 +7,12 @@
 #include "runtime/program_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const int fd = memfd_create("image", 0);
-  if (fd < 0) return 0;
-  if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) {
-    close(fd);
-    return 0;
-  }
   vk::fuzz::NullHost host;
   auto rt = std::make_unique<vk::Runtime>();
   rt->host = &host;
   rt->dispatch = &vk::dispatch_tables();
   try {
-    vk::load_program_image(*rt, fd, 0);  // closes the file
+    vk::load_program_image(*rt, std::vector<uint8_t>(data, data + size));
     // Every loaded line must be readable within its bounds.
     for (int n = 1; n <= rt->in.lines.count; ++n) {
       const vk::Bytes l = rt->in.lines.line(n);

@@ -2,6 +2,7 @@
 #include <numeric>
 
 #include "db/block_file.h"
+#include "platform/dos/host_files.h"
 #include "db_test_util.h"
 
 namespace vk::db::test {
@@ -95,7 +96,7 @@ TEST_F(BlockFileTest, FailuresAreRecorded) {
   // Names are found whatever the case of their letters.
   spit(path("Kunden.DBT"), std::string("x"));
   EXPECT_TRUE(BlockFile::exists(path("KUNDEN.DBT")));
-  EXPECT_EQ(find_existing_path(path("kunden.dbt")), path("Kunden.DBT"));
+  EXPECT_EQ(dos::find_existing(path("kunden.dbt")), path("Kunden.DBT"));
 }
 
 }  // namespace

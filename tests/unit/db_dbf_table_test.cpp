@@ -50,14 +50,17 @@ TEST_F(DbfTableTest, DefinitionLines) {
 }
 
 TEST_F(DbfTableTest, CreatedFileLayout) {
+  // The header is dated by the state's clock (a program's fixed moment).
+  Clock clock;
+  clock.fixed = LocalTime{2024, 2, 29};
+  st.clock = &clock;
   ASSERT_TRUE(DbfTable::create(st, path("KUNDEN"), {{"NAME", 'C', 10, 0}, {"NOTIZ", 'M', 0, 0}}));
   const auto b = slurp(path("KUNDEN.DBF"));
-  const DbDate d = db_today();
   ASSERT_EQ(b.size(), 32u * 2 + 33 + 1);
   EXPECT_EQ(b[0], 0x83);
-  EXPECT_EQ(b[1], d.year - 1900);
-  EXPECT_EQ(b[2], d.month);
-  EXPECT_EQ(b[3], d.day);
+  EXPECT_EQ(b[1], 124);
+  EXPECT_EQ(b[2], 2);
+  EXPECT_EQ(b[3], 29);
   EXPECT_EQ(u32(b, 4), 0u);
   EXPECT_EQ(b[8] | b[9] << 8, 97);
   EXPECT_EQ(b[10] | b[11] << 8, 21);
@@ -131,7 +134,7 @@ TEST_F(DbfTableTest, PositioningAndWriting) {
   EXPECT_EQ(t.field_get(1), "FIVE      ");
   t.close();
   const auto b = slurp(path("P.DBF"));
-  const DbDate d = db_today();
+  const DbDate d = db_today(st);
   EXPECT_EQ(u32(b, 4), 12u);
   EXPECT_EQ(b[1], d.year - 1900);
   const size_t end = 97 + 12 * 17;

@@ -1,8 +1,6 @@
 // Loading program images: header check, scrambling, limits and damaged
 // records, each ending with its box and exit code 1.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include "harness.h"
 #include "platform/text/cp1252.h"
@@ -28,11 +26,10 @@ struct LoadResult {
 
 LoadResult load(const std::string& bytes, uint32_t offset = 0) {
   Harness h;
-  const int fd = memfd_create("img", 0);
-  EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  const std::vector<uint8_t> image(bytes.begin() + std::min<size_t>(offset, bytes.size()), bytes.end());
   LoadResult res{-1, "", {}};
   try {
-    load_program_image(h.rt, fd, offset);
+    load_program_image(h.rt, image);
   } catch (const ProgramEnd& e) {
     res.exit_code = e.exit_code;
   }

@@ -21,29 +21,7 @@
 namespace vk::dos {
 namespace {
 
-uint8_t upper(uint8_t c) {
-  if ((c >= 0x61 && c <= 0x7A) || (c >= 0xE0 && c <= 0xF6) || (c >= 0xF8 && c <= 0xFE))
-    return static_cast<uint8_t>(c - 0x20);
-  return c;
-}
-
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(upper(static_cast<uint8_t>(c)));
-  return u;
-}
-
-uint16_t from_errno(int e, uint16_t missing = kFileNotFound) {
-  switch (e) {
-    case ENOENT: return missing;
-    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return kPathNotFound;
-    case EMFILE: case ENFILE: return kTooManyOpenFiles;
-    case EBADF: return kInvalidHandle;
-    case EXDEV: return kNotSameDevice;
-    case ENOSPC: case EDQUOT: return kDiskFull;
-    default: return kAccessDenied;  // EACCES, EPERM, EROFS, EISDIR, EEXIST, ENOTEMPTY, EBUSY ...
-  }
-}
+using cp1252::upper;
 
 const char* host_c(const std::string& host) { return host.empty() ? "/" : host.c_str(); }
 
@@ -60,31 +38,6 @@ void fill_info(const struct stat& st, std::string_view name, FileInfo& out) {
   if (name.size() > 1 && name[0] == '.' && name != "..") out.attr |= ATTR_HIDDEN;
   out.size = S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size);
   pack_time(static_cast<int64_t>(st.st_mtime), out.date, out.time);
-}
-
-// The entry of folder `dir` (UTF-8 host path) named `name` (code page 1252)
-// in any case: the exact spelling first, else the first match by bytes.
-bool lookup(const std::string& dir, const std::string& name, std::string& disk) {
-  const std::string exact = cp1252::to_utf8(name);
-  struct stat st{};
-  if (host_stat(dir + "/" + exact, st)) {
-    disk = exact;
-    return true;
-  }
-  DIR* d = ::opendir(host_c(dir));
-  if (!d) return false;
-  const std::string want = upper(name);
-  bool found = false;
-  while (const dirent* e = ::readdir(d)) {
-    const std::string_view n = e->d_name;
-    if (n == "." || n == "..") continue;
-    if (upper(cp1252::from_utf8(n)) == want && (!found || n < disk)) {
-      disk = n;
-      found = true;
-    }
-  }
-  ::closedir(d);
-  return found;
 }
 
 std::vector<std::string> split(std::string_view s, char sep) {
@@ -134,6 +87,41 @@ std::string normalise(std::string_view name) {
 
 }  // namespace
 
+uint16_t error_from_errno(int e, uint16_t missing) {
+  switch (e) {
+    case ENOENT: return missing;
+    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return kPathNotFound;
+    case EMFILE: case ENFILE: return kTooManyOpenFiles;
+    case EBADF: return kInvalidHandle;
+    case EXDEV: return kNotSameDevice;
+    case ENOSPC: case EDQUOT: return kDiskFull;
+    default: return kAccessDenied;  // EACCES, EPERM, EROFS, EISDIR, EEXIST, ENOTEMPTY, EBUSY ...
+  }
+}
+
+bool lookup_entry(const std::string& dir, const std::string& name, std::string& disk) {
+  const std::string exact = cp1252::to_utf8(name);
+  struct stat st{};
+  if (host_stat(dir + "/" + exact, st)) {
+    disk = exact;
+    return true;
+  }
+  DIR* d = ::opendir(host_c(dir));
+  if (!d) return false;
+  const std::string want = upper(name);
+  bool found = false;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view n = e->d_name;
+    if (n == "." || n == "..") continue;
+    if (upper(cp1252::from_utf8(n)) == want && (!found || n < disk)) {
+      disk = n;
+      found = true;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
 void pack_time(int64_t seconds, uint16_t& date, uint16_t& time) {
   const time_t t = static_cast<time_t>(seconds);
   struct tm lt{};
@@ -180,7 +168,7 @@ uint16_t File::close() {
   if (fd_ < 0) return kInvalidHandle;
   const int rc = ::close(fd_);
   fd_ = -1;
-  return rc == 0 ? 0 : from_errno(errno);
+  return rc == 0 ? 0 : error_from_errno(errno);
 }
 
 uint16_t File::read(void* p, size_t n, size_t& got) {
@@ -190,7 +178,7 @@ uint16_t File::read(void* p, size_t n, size_t& got) {
     const ssize_t r = ::read(fd_, static_cast<char*>(p) + got, n - got);
     if (r < 0) {
       if (errno == EINTR) continue;
-      return errno == EBADF ? kAccessDenied : from_errno(errno);
+      return errno == EBADF ? kAccessDenied : error_from_errno(errno);
     }
     if (r == 0) break;
     got += static_cast<size_t>(r);
@@ -205,7 +193,7 @@ uint16_t File::write(const void* p, size_t n, size_t& put) {
     const ssize_t w = ::write(fd_, static_cast<const char*>(p) + put, n - put);
     if (w < 0) {
       if (errno == EINTR) continue;
-      return errno == EBADF ? kAccessDenied : from_errno(errno);
+      return errno == EBADF ? kAccessDenied : error_from_errno(errno);
     }
     if (w == 0) return kDiskFull;
     put += static_cast<size_t>(w);
@@ -215,14 +203,14 @@ uint16_t File::write(const void* p, size_t n, size_t& put) {
 
 uint16_t File::seek(int64_t pos) {
   if (fd_ < 0) return kInvalidHandle;
-  return ::lseek(fd_, static_cast<off_t>(pos), SEEK_SET) < 0 ? from_errno(errno) : 0;
+  return ::lseek(fd_, static_cast<off_t>(pos), SEEK_SET) < 0 ? error_from_errno(errno) : 0;
 }
 
 uint16_t File::position(int64_t& pos) const {
   pos = 0;
   if (fd_ < 0) return kInvalidHandle;
   const off_t p = ::lseek(fd_, 0, SEEK_CUR);
-  if (p < 0) return from_errno(errno);
+  if (p < 0) return error_from_errno(errno);
   pos = p;
   return 0;
 }
@@ -231,23 +219,58 @@ uint16_t File::size(int64_t& size) const {
   size = 0;
   if (fd_ < 0) return kInvalidHandle;
   struct stat st{};
-  if (::fstat(fd_, &st) != 0) return from_errno(errno);
+  if (::fstat(fd_, &st) != 0) return error_from_errno(errno);
   size = st.st_size;
   return 0;
 }
 
 uint16_t File::truncate(int64_t size) {
   if (fd_ < 0) return kInvalidHandle;
-  return ::ftruncate(fd_, static_cast<off_t>(size)) == 0 ? 0 : from_errno(errno);
+  return ::ftruncate(fd_, static_cast<off_t>(size)) == 0 ? 0 : error_from_errno(errno);
 }
 
 uint16_t File::info(FileInfo& out) const {
   out = {};
   if (fd_ < 0) return kInvalidHandle;
   struct stat st{};
-  if (::fstat(fd_, &st) != 0) return from_errno(errno);
+  if (::fstat(fd_, &st) != 0) return error_from_errno(errno);
   fill_info(st, {}, out);
   return 0;
+}
+
+uint16_t File::read_at(uint64_t offset, void* p, size_t n, size_t& got) {
+  got = 0;
+  if (fd_ < 0) return kInvalidHandle;
+  while (got < n) {
+    const ssize_t r = ::pread(fd_, static_cast<char*>(p) + got, n - got, static_cast<off_t>(offset + got));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return error_from_errno(errno);
+    }
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+  }
+  return 0;
+}
+
+uint16_t File::write_at(uint64_t offset, const void* p, size_t n, size_t& put) {
+  put = 0;
+  if (fd_ < 0) return kInvalidHandle;
+  while (put < n) {
+    const ssize_t w = ::pwrite(fd_, static_cast<const char*>(p) + put, n - put, static_cast<off_t>(offset + put));
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return error_from_errno(errno);
+    }
+    if (w == 0) return kDiskFull;
+    put += static_cast<size_t>(w);
+  }
+  return 0;
+}
+
+uint16_t File::sync() {
+  if (fd_ < 0) return kInvalidHandle;
+  return ::fsync(fd_) == 0 ? 0 : error_from_errno(errno);
 }
 
 // ---- DosFs ----
@@ -324,12 +347,12 @@ void DosFs::ensure_prefix() {
   }
   const std::string& root = drives_['C' - 'A'].host;
   std::string windows, system, ini;
-  if (!lookup(root, "WINDOWS", windows)) {
+  if (!lookup_entry(root, "WINDOWS", windows)) {
     windows = "WINDOWS";
     ::mkdir((root + "/" + windows).c_str(), 0777);
   }
-  if (!lookup(root + "/" + windows, "SYSTEM", system)) ::mkdir((root + "/" + windows + "/SYSTEM").c_str(), 0777);
-  if (!lookup(root + "/" + windows, "WIN.INI", ini)) {
+  if (!lookup_entry(root + "/" + windows, "SYSTEM", system)) ::mkdir((root + "/" + windows + "/SYSTEM").c_str(), 0777);
+  if (!lookup_entry(root + "/" + windows, "WIN.INI", ini)) {
     const int fd = ::open((root + "/" + windows + "/WIN.INI").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) ::close(fd);
   }
@@ -365,7 +388,7 @@ uint16_t DosFs::resolve(std::string_view name, Resolved& r) {
   r.parent_exists = true;
   for (size_t k = 0; k < parts.size(); ++k) {
     std::string disk;
-    if (found && lookup(r.host, parts[k], disk)) {
+    if (found && lookup_entry(r.host, parts[k], disk)) {
       parts[k] = cp1252::from_utf8(disk);
       r.host += "/" + disk;
       if (k + 1 < parts.size()) {
@@ -427,7 +450,7 @@ uint16_t DosFs::make_dir(std::string_view name) {
   if (const uint16_t e = resolve(name, r)) return e;
   if (r.exists) return kAccessDenied;
   if (!r.parent_exists) return kPathNotFound;
-  return ::mkdir(r.host.c_str(), 0777) == 0 ? 0 : from_errno(errno, kPathNotFound);
+  return ::mkdir(r.host.c_str(), 0777) == 0 ? 0 : error_from_errno(errno, kPathNotFound);
 }
 
 uint16_t DosFs::remove_dir(std::string_view name) {
@@ -437,7 +460,7 @@ uint16_t DosFs::remove_dir(std::string_view name) {
   if (!r.exists || ::stat(host_c(r.host), &st) != 0 || !S_ISDIR(st.st_mode)) return kPathNotFound;
   if (r.parts.empty()) return kAccessDenied;
   if (drives_[r.drive - 'A'].cwd == r.parts) return kRemoveCurrentDir;
-  return ::rmdir(r.host.c_str()) == 0 ? 0 : from_errno(errno, kPathNotFound);
+  return ::rmdir(r.host.c_str()) == 0 ? 0 : error_from_errno(errno, kPathNotFound);
 }
 
 uint16_t DosFs::open(std::string_view name, Access access, File& out) {
@@ -447,12 +470,12 @@ uint16_t DosFs::open(std::string_view name, Access access, File& out) {
   if (r.parts.empty() || normalise(name).empty()) return kFileNotFound;
   if (!r.exists) return missing_error(r);
   struct stat st{};
-  if (::stat(r.host.c_str(), &st) != 0) return from_errno(errno);
+  if (::stat(r.host.c_str(), &st) != 0) return error_from_errno(errno);
   if (S_ISDIR(st.st_mode)) return kAccessDenied;
   if (access != Access::Read && read_only(st)) return kAccessDenied;
   const int flags = access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
   const int fd = ::open(r.host.c_str(), flags | O_CLOEXEC);
-  if (fd < 0) return from_errno(errno);
+  if (fd < 0) return error_from_errno(errno);
   out.fd_ = fd;
   return 0;
 }
@@ -468,7 +491,7 @@ uint16_t DosFs::create(std::string_view name, File& out) {
     if (::stat(r.host.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || read_only(st))) return kAccessDenied;
   }
   const int fd = ::open(r.host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return from_errno(errno, kPathNotFound);
+  if (fd < 0) return error_from_errno(errno, kPathNotFound);
   out.fd_ = fd;
   return 0;
 }
@@ -479,9 +502,9 @@ uint16_t DosFs::remove(std::string_view name) {
   if (r.parts.empty()) return kAccessDenied;
   if (!r.exists) return missing_error(r);
   struct stat st{};
-  if (::lstat(r.host.c_str(), &st) != 0) return from_errno(errno);
+  if (::lstat(r.host.c_str(), &st) != 0) return error_from_errno(errno);
   if (S_ISDIR(st.st_mode) || read_only(st)) return kAccessDenied;
-  return ::unlink(r.host.c_str()) == 0 ? 0 : from_errno(errno);
+  return ::unlink(r.host.c_str()) == 0 ? 0 : error_from_errno(errno);
 }
 
 uint16_t DosFs::rename(std::string_view from, std::string_view to) {
@@ -503,7 +526,7 @@ uint16_t DosFs::rename(std::string_view from, std::string_view to) {
                       sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     if (!same) return kAccessDenied;
   }
-  return ::rename(a.host.c_str(), target.c_str()) == 0 ? 0 : from_errno(errno, kPathNotFound);
+  return ::rename(a.host.c_str(), target.c_str()) == 0 ? 0 : error_from_errno(errno, kPathNotFound);
 }
 
 uint16_t DosFs::get_info(std::string_view name, FileInfo& out) {
@@ -513,7 +536,7 @@ uint16_t DosFs::get_info(std::string_view name, FileInfo& out) {
   if (const uint16_t e = resolve(name, r)) return e;
   if (!r.exists) return missing_error(r);
   struct stat st{};
-  if (!host_stat(r.host, st)) return from_errno(errno);
+  if (!host_stat(r.host, st)) return error_from_errno(errno);
   fill_info(st, r.parts.empty() ? std::string_view() : std::string_view(r.parts.back()), out);
   return 0;
 }
@@ -524,10 +547,10 @@ uint16_t DosFs::set_attr(std::string_view name, uint8_t attr) {
   if (const uint16_t e = resolve(name, r)) return e;
   if (!r.exists) return missing_error(r);
   struct stat st{};
-  if (::stat(host_c(r.host), &st) != 0) return from_errno(errno);
+  if (::stat(host_c(r.host), &st) != 0) return error_from_errno(errno);
   if ((attr & (ATTR_DIRECTORY | ATTR_VOLUME)) || S_ISDIR(st.st_mode)) return kAccessDenied;
   const mode_t mode = (attr & ATTR_READONLY) ? (st.st_mode & ~mode_t{0222}) : (st.st_mode | S_IWUSR);
-  return ::chmod(r.host.c_str(), mode & 07777) == 0 ? 0 : from_errno(errno);
+  return ::chmod(r.host.c_str(), mode & 07777) == 0 ? 0 : error_from_errno(errno);
 }
 
 bool DosFs::exists(std::string_view name) {
@@ -578,7 +601,7 @@ uint16_t DosFs::find_first(std::string_view mask, uint8_t attr, Search& s, Found
   if (!r.exists || ::stat(host_c(r.host), &st) != 0 || !S_ISDIR(st.st_mode)) return kPathNotFound;
   if (pattern.empty()) return kNoMoreFiles;
   DIR* d = ::opendir(host_c(r.host));
-  if (!d) return from_errno(errno, kPathNotFound);
+  if (!d) return error_from_errno(errno, kPathNotFound);
   while (const dirent* e = ::readdir(d)) {
     const std::string_view n = e->d_name;
     const bool dots = n == "." || n == "..";

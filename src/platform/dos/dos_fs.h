@@ -24,6 +24,16 @@ inline constexpr uint16_t kNotSameDevice = 17;
 inline constexpr uint16_t kNoMoreFiles = 18;
 inline constexpr uint16_t kDiskFull = 101;  // as the runtime library reports a full disk
 
+// The DOS error code for an errno value (`missing`: the code for ENOENT).
+// The one map from host errors to what programs see.
+uint16_t error_from_errno(int err, uint16_t missing = kFileNotFound);
+
+// The one rule for finding an existing name whatever its case: the entry of
+// host folder `dir` (UTF-8) named `name` (code page 1252) — the exact spelling
+// first, else the first in byte order whose code page 1252 upper case matches.
+// `disk` receives the entry's name as it is on disk (UTF-8).
+bool lookup_entry(const std::string& dir, const std::string& name, std::string& disk);
+
 // Attribute bits.
 inline constexpr uint8_t ATTR_READONLY = 0x01, ATTR_HIDDEN = 0x02, ATTR_SYSTEM = 0x04,
                          ATTR_VOLUME = 0x08, ATTR_DIRECTORY = 0x10, ATTR_ARCHIVE = 0x20;
@@ -65,9 +75,17 @@ class File {
   uint16_t size(int64_t& size) const;
   uint16_t truncate(int64_t size);
   uint16_t info(FileInfo& out) const;
+  // Positioned transfers that leave the position alone; short only at the
+  // end of the file (reading) or on an error (writing).
+  uint16_t read_at(uint64_t offset, void* p, size_t n, size_t& got);
+  uint16_t write_at(uint64_t offset, const void* p, size_t n, size_t& put);
+  // Forces the written data to the disk.
+  uint16_t sync();
 
  private:
   friend class DosFs;
+  friend uint16_t open_host(const std::string&, Access, bool, File&);
+  friend uint16_t create_temp(const std::string&, const std::string&, const std::string&, File&, std::string&);
   int fd_ = -1;
 };
 

@@ -108,6 +108,10 @@ class NullDisplay : public Display {
 // reason in `error` when Qt cannot run (no module, no display).
 Display* load_qt_display(const DisplayOptions& options, MessageSink* sink, std::string& error);
 
+// True when the session has a display server to show windows on (X11 or
+// Wayland).
+bool screen_available();
+
 }  // namespace vk::gui
 
 // The entry point the Qt module exports (looked up by name).

@@ -46,4 +46,6 @@ Display* load_qt_display(const DisplayOptions& options, MessageSink* sink, std::
   return factory(&options, sink, &error);
 }
 
+bool screen_available() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+
 }  // namespace vk::gui

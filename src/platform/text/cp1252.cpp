@@ -99,4 +99,10 @@ bool looks_like_utf8(std::string_view s) {
   return multi;
 }
 
+std::string upper(std::string_view bytes) {
+  std::string u(bytes);
+  for (char& c : u) c = static_cast<char>(upper(static_cast<uint8_t>(c)));
+  return u;
+}
+
 }  // namespace vk::cp1252

@@ -8,6 +8,16 @@
 
 namespace vk::cp1252 {
 
+// Upper case of one byte: a-z and the accented small letters 0xE0..0xFE
+// except 0xF7 move down by 0x20; 0xDF, 0xF7 and 0xFF stay. The one rule for
+// names, keys and texts alike.
+inline uint8_t upper(uint8_t c) {
+  if ((c >= 0x61 && c <= 0x7A) || (c >= 0xE0 && c <= 0xF6) || (c >= 0xF8 && c <= 0xFE))
+    return static_cast<uint8_t>(c - 0x20);
+  return c;
+}
+std::string upper(std::string_view bytes);
+
 // Unicode code point of a code page 1252 byte. The five bytes that the code
 // page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 control
 // of the same number, so every byte survives a round trip.

@@ -1,0 +1,35 @@
+// Files named by host paths (UTF-8) for the engines that keep their own file
+// names (tables, memos, indexes, program images): opening, temporary files,
+// removing and renaming, found whatever their case by the DOS layer's rule.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "platform/dos/dos_fs.h"
+
+namespace vk::dos {
+
+// `path` when it exists; else the entry of its folder with the same name apart
+// from case (the rule of `lookup_entry`); else `path` unchanged.
+std::string find_existing(const std::string& path);
+
+// Opens an existing regular file (`create` false), or creates or empties one
+// (`create` true). A folder or other non-regular entry is refused with 5.
+uint16_t open_host(const std::string& path, Access access, bool create, File& out);
+
+// Creates a new empty file "<folder>/<stem>XXXXXX" with a unique ending, open
+// for reading and writing, with the permissions of the file `like` when that
+// exists; `path` receives its name.
+uint16_t create_temp(const std::string& folder, const std::string& stem, const std::string& like, File& out,
+                     std::string& path);
+
+uint16_t remove_host(const std::string& path);
+uint16_t rename_host(const std::string& from, const std::string& to);
+// True when `path` (found whatever its case) is an existing regular file.
+bool is_host_file(const std::string& path);
+// The whole content of a regular file; false when it cannot be read.
+bool read_host_file(const std::string& path, std::string& out);
+// Creates or replaces a file with `content`; false when that fails.
+bool write_host_file(const std::string& path, std::string_view content);
+
+}  // namespace vk::dos

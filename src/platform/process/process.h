@@ -1,0 +1,24 @@
+// The runtime's own process: where its executable lives, the interrupt flag
+// that Ctrl+C at the terminal raises, the --timeout watchdog, and broken
+// output pipes taken as I/O errors rather than signals.
+#pragma once
+#include <string>
+
+namespace vk::process {
+
+// The path of the running executable ("" when it cannot be told).
+std::string own_executable();
+
+// From now on SIGINT only raises the interrupt flag.
+void catch_interrupts();
+// True once after each interrupt (the flag is cleared by the call).
+bool take_interrupt();
+
+// A write to a closed pipe fails with an error instead of ending the process.
+void ignore_broken_pipes();
+
+// After `seconds`, writes `message` to standard error and ends the process
+// at once with `exit_code` (nothing is written out or closed).
+void start_watchdog(unsigned seconds, const char* message, int exit_code);
+
+}  // namespace vk::process
