@@ -63,6 +63,50 @@ class StartUp(unittest.TestCase):
         self.assertNotEqual(r.returncode, 0)
         self.assertIn("X=DIR", r.stderr.decode())
 
+    def test_names_differing_only_in_case_resolve_alike(self):
+        # Two of each name, differing only in case (and in an umlaut's case):
+        # the program, a text file opened with RESET and a table opened with
+        # @DBOPEN are found by one rule: the exact spelling, else the first
+        # match in byte order ("ÄRGER..." before "Ärger...").
+        for name, text in (("ÄRGER", "gross"), ("Ärger", "klein")):
+            listing = (f'PRINT "{name}"\n'
+                       'DECLARE T$, N&\n'
+                       'ASSIGN #1,"ärger.txt"\n'
+                       'RESET #1\n'
+                       'INPUT #1,T$\n'
+                       'CLOSE #1\n'
+                       'LET N& = @DBOPEN(#1,"ärger")\n'
+                       'PRINT T$;" ";&DBRECORDS;" ";%IORESULT\n')
+            with open(os.path.join(self.dir, name + ".vks"), "w", encoding="utf-8") as f:
+                f.write(listing)
+            r = run([ASM, name + ".vks", "-o", name + (".VKC" if name == "ÄRGER" else ".vkc")], self.dir)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            with open(os.path.join(self.dir, name + (".TXT" if name == "ÄRGER" else ".txt")), "w") as f:
+                f.write(text + "\r\n")
+        # Tables of one and of two records, made by a program of their own.
+        with open(os.path.join(self.dir, "DEF.TXT"), "w") as f:
+            f.write("NAME;C;10;0\n")
+        with open(os.path.join(self.dir, "make.vks"), "w", encoding="utf-8") as f:
+            f.write('DECLARE N&\n'
+                    'DBCREATE "DEF.TXT" > "ÄRGER.DBF"\n'
+                    'LET N& = @DBOPEN(#1,"ÄRGER.DBF")\n'
+                    'LET N& = @DBAPPEND()\n@DBWRITE(0)\nLET N& = @DBAPPEND()\n@DBWRITE(0)\n'
+                    'DBCREATE "DEF.TXT" > "ANDERS.DBF"\n'
+                    'LET N& = @DBOPEN(#2,"ANDERS.DBF")\n'
+                    'LET N& = @DBAPPEND()\n@DBWRITE(0)\n')
+        self.assertEqual(run([ASM, "make.vks", "-o", "make.VKC"], self.dir).returncode, 0)
+        r = self.veskar("make")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        # (A program cannot make the second: on DOS both names are one file.)
+        os.rename(os.path.join(self.dir, "ANDERS.DBF"), os.path.join(self.dir, "Ärger.dbf"))
+        for started_as in ("ärger", "ärger.vkc", "ÄrGeR"):
+            r = self.veskar(started_as)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertEqual(r.stdout.decode(), "ÄRGER\ngross 2 0\n", started_as)
+        # The exact spelling wins over the byte order.
+        r = self.veskar("Ärger.vkc")
+        self.assertEqual(r.stdout.decode(), "Ärger\ngross 2 0\n")
+
     def test_bound_executable(self):
         r = run([ASM, "--bind", "app", "prog.vks"], self.dir)
         self.assertEqual(r.returncode, 0, r.stderr)
