@@ -438,12 +438,7 @@ bool sv_dbversion(Runtime& rt) { return table_value(rt, [](db::DbfTable&, Regist
 
 }  // namespace
 
-void TablesDeleter::operator()(Tables* t) const { delete t; }
-
-Tables& tables(Runtime& rt) {
-  if (!rt.table_state) rt.table_state.reset(new Tables());
-  return *rt.table_state;
-}
+Tables& tables(Runtime& rt) { return rt.subsystems.get<Tables>(); }
 
 void install_table_vocabulary(Dispatch& d) {
   d.functions[fn::DBOPEN] = fn_dbopen;

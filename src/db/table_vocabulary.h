@@ -11,13 +11,15 @@ namespace vk {
 
 inline constexpr int kTableSlots = 15;
 
-struct Tables {
+struct Tables : Subsystem {
+  // New and changed tables are dated by the program's clock.
+  explicit Tables(const Clock& clock) { state.clock = &clock; }
   db::DbState state;
   std::unique_ptr<db::DbfTable> slots[kTableSlots + 1];  // 1..15
   int current = 0;
 };
 
-// The table state of the run, made on first use.
+// The table state of the run.
 Tables& tables(Runtime& rt);
 
 void install_table_vocabulary(Dispatch& d);

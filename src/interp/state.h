@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "interp/scan_cache.h"
+#include "interp/subsystems.h"
 #include "interp/text.h"
 #include "platform/clock/clock.h"
 #include "platform/host.h"
@@ -290,20 +291,6 @@ struct EventState {
   int16_t dialog_result = 0;  // the button or choice that closed the last dialog
 };
 
-struct Ui;  // windows, console and message processing (ui/ui_state.h)
-struct UiDeleter {
-  void operator()(Ui* u) const;
-};
-
-struct Tables;  // open dBase tables (db/table_vocabulary.h)
-struct TablesDeleter {
-  void operator()(Tables* t) const;
-};
-struct Files;  // numbered files and drives (sys/files.h)
-struct FilesDeleter {
-  void operator()(Files* f) const;
-};
-
 struct Runtime {
   Interp in;
   IoState io;
@@ -315,13 +302,9 @@ struct Runtime {
   Host* host = nullptr;
   const Dispatch* dispatch = nullptr;
   EventState ev;
-  // Declared before the files and tables: destroyed last, so the window
-  // stays until everything the program had open is closed.
-  std::unique_ptr<Ui, UiDeleter> ui_state;  // made on first use
-  std::unique_ptr<Files, FilesDeleter> file_state;  // made on first use
-  // Declared after the files: destroyed first, so open tables are closed
-  // while everything else still stands.
-  std::unique_ptr<Tables, TablesDeleter> table_state;  // made on first use
+  // Declared last, so torn down first, while the interpreter still stands;
+  // the runtime makes them (runtime/subsystems.cpp).
+  Subsystems subsystems;
 };
 
 // Thrown to end the program; `main` turns it into the process exit code.

@@ -6,7 +6,7 @@
 #include "platform/dos/host_files.h"
 #include "platform/process/process.h"
 #include "platform/term/stdio_host.h"
-#include "runtime/dispatch_tables.h"
+#include "runtime/subsystems.h"
 #include "runtime/startup.h"
 #include "ui/dde_client.h"
 #include "ui/events.h"
@@ -51,8 +51,7 @@ int main(int argc, char** argv) {
   auto rt = std::make_unique<vk::Runtime>();
   rt->clock.virtual_ticks = options.virtual_clock;
   vk::UiHost host(*rt, term);
-  rt->host = &host;
-  rt->dispatch = &vk::dispatch_tables();
+  vk::prepare_runtime(*rt, host);
   vk::configure_ui(*rt, ui, &term);
   for (const std::string& s : options.dde_servers) {
     const size_t bar = s.find('|');

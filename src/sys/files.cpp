@@ -356,18 +356,13 @@ void fn_filedate(Runtime& rt) {
 
 }  // namespace
 
-void FilesDeleter::operator()(Files* f) const { delete f; }
-
 Files::Files() : fs(dos::prefix_folder(), dos::host_start_folder()) {}
 
 Files::~Files() {
   for (FileRecord& f : records) flush_text(nullptr, f.text);
 }
 
-Files& files(Runtime& rt) {
-  if (!rt.file_state) rt.file_state.reset(new Files());
-  return *rt.file_state;
-}
+Files& files(Runtime& rt) { return rt.subsystems.get<Files>(); }
 
 bool configure_drives(Runtime& rt, const std::vector<std::pair<char, std::string>>& drives, std::string& error) {
   Files& fs = files(rt);

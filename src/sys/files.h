@@ -36,7 +36,7 @@ struct FileRecord {
 
 inline constexpr int kFileHandles = 15;
 
-struct Files {
+struct Files : Subsystem {
   dos::DosFs fs;
   FileRecord records[kFileHandles + 1];  // 1..15; 0 is never addressed
   dos::Search search;
@@ -46,7 +46,7 @@ struct Files {
   ~Files();  // writes out what text channels still hold
 };
 
-// The file state of the run, made on first use.
+// The file state of the run.
 Files& files(Runtime& rt);
 
 // Maps the drives given as --drive X=DIR; false (with a message in `error`)

@@ -221,7 +221,7 @@ void draw_cell_text(Runtime& rt, int column, int row, const uint8_t* text, int c
 
 std::string console_dump(Runtime& rt) {
   std::string out;
-  if (!rt.ui_state || !ui(rt).console.created) return out;
+  if (!ui(rt).console.created) return out;
   Console& c = ui(rt).console;
   for (int r = 0; r < c.rows; ++r) {
     std::string line;

@@ -46,7 +46,7 @@ bool sv_virtualkey(Runtime& rt) { return set_int(rt, rt.ev.last_virtual_key); }
 bool sv_surface(Runtime& rt) { return set_int(rt, rt.ev.main_window ? ui(rt).window_dc.handle : 0); }
 bool sv_memsurface(Runtime& rt) { return set_int(rt, rt.ev.main_window ? ui(rt).memory_dc.handle : 0); }
 bool sv_hwnd(Runtime& rt) { return set_int(rt, rt.ev.main_window); }
-bool sv_focus(Runtime& rt) { return set_int(rt, rt.ui_state ? ui(rt).layer.focus : 0); }
+bool sv_focus(Runtime& rt) { return set_int(rt, ui(rt).layer.focus); }
 bool sv_desktop(Runtime& rt) { return set_int(rt, kDesktopWindow); }
 bool sv_inputseen(Runtime& rt) { return take_flag(rt, rt.ev.input_seen); }
 bool sv_lastmessage(Runtime& rt) { return set_int(rt, rt.ev.last_message); }

@@ -184,7 +184,6 @@ void queue_key(Runtime& rt, int code) {
 
 void pump_messages(Runtime& rt) {
   check_interrupt(rt);
-  if (!rt.ui_state) return;
   Ui& u = ui(rt);
   if (u.display && display_due(u)) u.display->process_events(0);
   if (u.layer.has_timers()) u.layer.post_due_timers(rt.clock.ticks());
@@ -307,7 +306,7 @@ void open_window_for_input(Runtime& rt) {
   }
 }
 
-bool messages_pending(Runtime& rt) { return rt.ui_state && ui(rt).layer.has_messages(); }
+bool messages_pending(Runtime& rt) { return ui(rt).layer.has_messages(); }
 
 void block(Runtime& rt, WaitFor what) {
   Ui& u = ui(rt);
@@ -335,7 +334,6 @@ void block(Runtime& rt, WaitFor what) {
 }
 
 void idle_poll(Runtime& rt) {
-  if (!rt.ui_state) return;
   Ui& u = ui(rt);
   if (script_left(rt)) {
     if (u.options.script[u.script_pos].kind != gui::ScriptStep::ANSWER) play_step(rt, WaitFor::EVENT);

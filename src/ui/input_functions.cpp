@@ -27,12 +27,10 @@ void char_result(Runtime& rt, uint8_t code, bool empty) {
 void client_size(Runtime& rt, bool height) {
   const gui::Handle hwnd = static_cast<gui::Handle>(scan_int(rt, ')'));
   int value = 0;
-  if (rt.ui_state) {
-    if (gui::Window* w = ui(rt).layer.find(hwnd)) {
-      int x, y, cw, ch;
-      w->client_rect(x, y, cw, ch);
-      value = height ? ch : cw;
-    }
+  if (gui::Window* w = ui(rt).layer.find(hwnd)) {
+    int x, y, cw, ch;
+    w->client_rect(x, y, cw, ch);
+    value = height ? ch : cw;
   }
   int_result(rt, value);
 }

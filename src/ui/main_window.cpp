@@ -258,7 +258,6 @@ bool write_screenshot(Runtime& rt, const std::string& path, std::string& error) 
 }
 
 void close_ui(Runtime& rt) {
-  if (!rt.ui_state) return;
   Ui& u = ui(rt);
   if (!u.options.screenshot.empty()) {
     std::string error;

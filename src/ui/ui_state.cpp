@@ -3,15 +3,9 @@
 
 namespace vk {
 
-void UiDeleter::operator()(Ui* u) const { delete u; }
+Ui::Ui() { title.set("ZDM-VESKAR\xB2 RUNTIME 5.0b-16"); }
 
-Ui& ui(Runtime& rt) {
-  if (!rt.ui_state) {
-    rt.ui_state.reset(new Ui);
-    rt.ui_state->title.set("ZDM-VESKAR\xB2 RUNTIME 5.0b-16");
-  }
-  return *rt.ui_state;
-}
+Ui& ui(Runtime& rt) { return rt.subsystems.get<Ui>(); }
 
 void configure_ui(Runtime& rt, const UiOptions& options, StdioHost* term) {
   Ui& u = ui(rt);

@@ -47,7 +47,9 @@ inline constexpr uint16_t NO_MENU = 0x10, HOLLOW = 0x20, POPUP = 0x40, SYSKEYS_A
                           SYSCOMMANDS_AS_COMMANDS = 0x100, DIALOG_STYLE = 0x200;
 }
 
-struct Ui {
+struct Ui : Subsystem {
+  Ui();
+
   UiOptions options;
   StdioHost* term = nullptr;  // standard output and input (headless mirror)
   gui::Display* display = nullptr;  // made on first need
@@ -85,7 +87,7 @@ struct Ui {
   std::unique_ptr<gui::Display> owned_display;
 };
 
-// The windows subsystem of a runtime, made with default options on first use.
+// The windows subsystem of a runtime.
 Ui& ui(Runtime& rt);
 
 // Sets how windows are shown; called once before the program starts.

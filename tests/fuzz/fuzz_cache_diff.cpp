@@ -7,7 +7,7 @@
 #include <string>
 
 #include "interp/statement_loop.h"
-#include "runtime/dispatch_tables.h"
+#include "runtime/subsystems.h"
 #include "runtime/startup.h"
 #include "scratch_folder.h"
 #include "ui/ui_state.h"
@@ -44,8 +44,7 @@ struct Outcome {
 Outcome run(const uint8_t* data, size_t size, bool cache) {
   RecordingHost host;
   auto rt = std::make_unique<vk::Runtime>();
-  rt->host = &host;
-  rt->dispatch = &vk::dispatch_tables();
+  vk::prepare_runtime(*rt, host);
   vk::fuzz::confine_to_scratch(*rt);
   rt->clock.fixed = vk::LocalTime{1996, 2, 1, 13, 45, 30, 25};
   rt->clock.virtual_ticks = true;

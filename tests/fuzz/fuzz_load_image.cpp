@@ -3,14 +3,13 @@
 #include <memory>
 
 #include "null_host.h"
-#include "runtime/dispatch_tables.h"
+#include "runtime/subsystems.h"
 #include "runtime/program_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vk::fuzz::NullHost host;
   auto rt = std::make_unique<vk::Runtime>();
-  rt->host = &host;
-  rt->dispatch = &vk::dispatch_tables();
+  vk::prepare_runtime(*rt, host);
   try {
     vk::load_program_image(*rt, std::vector<uint8_t>(data, data + size));
     // Every loaded line must be readable within its bounds.

@@ -5,7 +5,7 @@
 
 #include "interp/statement_loop.h"
 #include "null_host.h"
-#include "runtime/dispatch_tables.h"
+#include "runtime/subsystems.h"
 #include "runtime/startup.h"
 #include "scratch_folder.h"
 #include "ui/ui_state.h"
@@ -14,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   vk::fuzz::NullHost host;
   auto rt = std::make_unique<vk::Runtime>();
-  rt->host = &host;
-  rt->dispatch = &vk::dispatch_tables();
+  vk::prepare_runtime(*rt, host);
   vk::fuzz::confine_to_scratch(*rt);
   // Windows stay pictures on a tiny screen; timers run on the virtual clock.
   rt->clock.virtual_ticks = true;

@@ -7,7 +7,7 @@
 
 #include "interp/state.h"
 #include "interp/statement_loop.h"
-#include "runtime/dispatch_tables.h"
+#include "runtime/subsystems.h"
 #include "runtime/startup.h"
 
 namespace vk::test {
@@ -50,8 +50,7 @@ struct Harness {
   int exit_code = -1;
 
   explicit Harness(std::initializer_list<std::string> lines = {}) {
-    rt.host = &host;
-    rt.dispatch = &dispatch_tables();
+    prepare_runtime(rt, host);
     rt.clock.virtual_ticks = true;
     rt.clock.virtual_ms = 12345;
     for (const std::string& l : lines) add(l);

@@ -1,0 +1,27 @@
+// The subsystem records and their order: made in the order written here,
+// torn down in the reverse one.
+#include "runtime/subsystems.h"
+
+#include "db/table_vocabulary.h"
+#include "runtime/dispatch_tables.h"
+#include "sys/files.h"
+#include "ui/ui_state.h"
+
+namespace vk {
+
+void make_subsystems(Runtime& rt) {
+  // The windows first, so they go last: the window stays until everything
+  // the program had open is written out and closed.
+  rt.subsystems.add(std::make_unique<Ui>());
+  // Files before tables: open tables are closed while the files still stand.
+  rt.subsystems.add(std::make_unique<Files>());
+  rt.subsystems.add(std::make_unique<Tables>(rt.clock));
+}
+
+void prepare_runtime(Runtime& rt, Host& host) {
+  rt.host = &host;
+  rt.dispatch = &dispatch_tables();
+  make_subsystems(rt);
+}
+
+}  // namespace vk
