@@ -74,7 +74,7 @@ std::string index_host_name(Runtime& rt, const Text& dos_name) {
   return host;
 }
 
-bool oem_console(const Runtime& rt) { return rt.console_font == 1; }
+bool oem_console(const Runtime& rt) { return rt.io.oem_text; }
 
 // A text read from a field, for the program.
 void field_result(Runtime& rt, const std::string& field) {

@@ -27,13 +27,11 @@ void fatal_box(Runtime& rt, const Text& message) {
   if (rt.in.error_mode == -1) return;
   Text body;
   line_text(body, rt.in.current_line);
-  rt.host->message_box(body.view(), message.view(), mb::OK | mb::ICONSTOP, box_owner(rt));
+  rt.host->message_box(body.view(), message.view(), mb::OK | mb::ICONSTOP, 0);
   end_program(rt, 2);
 }
 
 }  // namespace
-
-unsigned box_owner(const Runtime& rt) { return rt.ev.main_window; }
 
 void line_text(Text& out, int line) {
   out.set(error_message(801));
@@ -58,7 +56,7 @@ void raise_warning(Runtime& rt, int code, Bytes extra) {
     Text& body = rt.in.r.new_text();
     line_text(body, rt.in.current_line);
     const int answer = rt.host->message_box(body.view(), message.view(),
-                                            mb::OKCANCEL | mb::ICONEXCLAMATION, box_owner(rt));
+                                            mb::OKCANCEL | mb::ICONEXCLAMATION, 0);
     if (answer == mb::IDCANCEL) raise_error(rt, 999);
   }
   rt.in.last_error_code = static_cast<uint16_t>(code);

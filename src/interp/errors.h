@@ -32,9 +32,6 @@ inline void raise_warning(Runtime& rt, int code, const Text& extra) { raise_warn
 // Ends the program: releases what is open and unwinds to main with the code.
 [[noreturn]] void end_program(Runtime& rt, int exit_code);
 
-// Owner window of boxes: the main window, or 0 while there is none.
-unsigned box_owner(const Runtime& rt);
-
 void stmt_errormode(Runtime& rt);
 
 }  // namespace vk

@@ -194,6 +194,10 @@ struct Interp {
 
   int call_nesting = 0;  // user-defined function calls in progress
 
+  // The menu command last chosen, set by the window procedures; the loop
+  // turns 255 (the empty menu bar's item) into 254 after one statement.
+  int16_t menu_command = 0;
+
   // Memos of pure work on program lines (argument cuts and classes, block
   // targets, labels); off with --no-cache, which must change nothing else.
   bool cache_enabled = true;
@@ -212,6 +216,9 @@ struct IoState {
   uint16_t pending_error = 0;  // the pending I/O error; silences text I/O
   uint16_t dos_error = 0;
   int16_t text_width = 0;
+  // Texts shown on the console are in the OEM code page (FONT 1 chose the
+  // OEM font); field texts of tables are converted for it.
+  bool oem_text = false;
   int16_t input_int = 0;
   int32_t input_long = 0;
   double input_float = 0.0;
@@ -262,46 +269,15 @@ struct Dispatch {
   bool (*eval_sysvar)(Runtime&) = nullptr;
 };
 
-// What the window procedures record for the program: keys, mouse, menu
-// commands, timer ticks, repaint requests. Kept here because the statement
-// loop and the error boxes read parts of it.
-inline constexpr int kKeyQueueSize = 64;
-struct EventState {
-  uint16_t main_window = 0;  // 0 until the main window exists
-  uint8_t key_queue[kKeyQueueSize] = {};
-  int key_count = 0;
-  uint8_t last_key = 0;
-  uint8_t last_virtual_key = 0;
-  uint8_t key_result = 0;
-  uint16_t mouse_x = 0, mouse_y = 0;
-  bool left_button_down = false, right_button_down = false;
-  bool child_left_click = false, child_right_click = false;
-  uint16_t focus_window = 0;
-  int16_t menu_command = 0;
-  bool timer_fired = false;
-  bool repaint_requested = false;
-  bool help_key_pressed = false;
-  bool input_seen = false;
-  bool waiting_for_event = false;
-  bool break_checking = true;
-  uint16_t dialog_window = 0;
-  bool timer_active = false;
-  uint16_t dde_partner = 0;
-  uint16_t last_message = 0;
-  int16_t dialog_result = 0;  // the button or choice that closed the last dialog
-};
-
 struct Runtime {
   Interp in;
   IoState io;
   StartInfo start;
   BuiltinState fn;
   ItemList item_list;
-  uint8_t console_font = 2;  // font of the text console; 1 is the OEM font
   Clock clock;
   Host* host = nullptr;
   const Dispatch* dispatch = nullptr;
-  EventState ev;
   // Declared last, so torn down first, while the interpreter still stands;
   // the runtime makes them (runtime/subsystems.cpp).
   Subsystems subsystems;

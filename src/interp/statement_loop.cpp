@@ -70,7 +70,7 @@ void run_statement_loop(Runtime& rt) {
   Interp& in = rt.in;
   while (!in.stop_requested && in.current_line < in.lines.count) {
     ++in.current_line;
-    if (rt.ev.menu_command == 255) rt.ev.menu_command = 254;
+    if (in.menu_command == 255) in.menu_command = 254;
     execute_line(rt, in.lines.line(in.current_line));
     if (in.statement_counter > 19) {
       rt.host->pump_messages();

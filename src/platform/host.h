@@ -32,7 +32,8 @@ class Host {
   virtual int console_read_line(uint8_t* buf, int capacity) = 0;
 
   // Shows a message box (texts in code page 1252) and returns the answer
-  // (mb::IDOK ...). `owner` is the owning window handle, 0 for none.
+  // (mb::IDOK ...). `owner` is the owning window handle; 0 lets the host
+  // choose (the program's main window while there is one).
   virtual int message_box(std::string_view text, std::string_view caption, unsigned style,
                           unsigned owner) = 0;
 

@@ -51,12 +51,12 @@ void draw_span(Runtime& rt, int left, int right) {
   uint8_t chars[kPiece];
   for (int start = left; start < right; start += kPiece) {
     const int n = std::min(kPiece, right - start), x = start * c.cell_width;
-    if (rt.console_font != c.tallest_font) {
+    if (c.font != c.tallest_font) {
       std::fill_n(chars, n, ' ');
       draw_both(rt, x, y, chars, n, c.tallest_font);
     }
     for (int i = 0; i < n; ++i) chars[i] = cell(c, start + i, c.cursor_row);
-    draw_both(rt, x, y, chars, n, rt.console_font);
+    draw_both(rt, x, y, chars, n, c.font);
   }
 }
 
@@ -157,16 +157,16 @@ void console_write(Runtime& rt, const uint8_t* chars, int count) {
 
 uint8_t console_read_key(Runtime& rt) {
   Ui& u = ui(rt);
-  EventState& ev = rt.ev;
+  EventState& ev = ui(rt).ev;
   if (ev.key_count == 0) {
-    const bool caret = u.console.focused && rt.ev.main_window;
+    const bool caret = u.console.focused && ui(rt).ev.main_window;
     const Console& c = u.console;
     if (caret) {
       u.display->set_caret(ev.main_window, c.cursor_column * c.cell_width,
                            c.cursor_row * c.row_height + c.max_ascent, c.cell_width, 2);
     }
     wait_until(rt, WaitFor::LINE, [&] { return ev.key_count > 0; });
-    if (caret && rt.ev.main_window) u.display->set_caret(ev.main_window, 0, 0, 0, 0);
+    if (caret && ui(rt).ev.main_window) u.display->set_caret(ev.main_window, 0, 0, 0, 0);
   }
   const uint8_t code = ev.key_queue[0];
   std::copy(ev.key_queue + 1, ev.key_queue + ev.key_count, ev.key_queue);
@@ -286,7 +286,10 @@ void stmt_font(Runtime& rt) {
   scan_argument(rt, SEP_REST, EXPECT_ANY);
   const int32_t value = in.r.long_value;
   refuse_while_printing(rt, "FONT");
-  if (value < 4) rt.console_font = static_cast<uint8_t>(value & 3);
+  if (value < 4) {
+    ui(rt).console.font = static_cast<uint8_t>(value & 3);
+    rt.io.oem_text = value == 1;
+  }
   in.handled = true;
 }
 

@@ -68,7 +68,7 @@ int32_t server_proc(void* ctx, gui::Handle hwnd, uint16_t message, uint16_t wpar
 // process and answers while the messages are processed, so once nothing is
 // left to process no answer will come: the wait ends instead of hanging.
 void wait_for_answer(Runtime& rt) {
-  EventState& ev = rt.ev;
+  EventState& ev = ui(rt).ev;
   Ui& u = ui(rt);
   for (;;) {
     pump_messages(rt);
@@ -86,7 +86,7 @@ void stmt_ddeinitiate(Runtime& rt) {
   const uint16_t a = add_atom(u, application), t = add_atom(u, topic);
   const std::vector<gui::Handle> windows = u.layer.top_level();
   for (gui::Handle w : windows) {
-    if (w != rt.ev.main_window) u.layer.send(w, gui::wm::DDE_INITIATE, rt.ev.main_window, gui::make_long(a, t));
+    if (w != ui(rt).ev.main_window) u.layer.send(w, gui::wm::DDE_INITIATE, ui(rt).ev.main_window, gui::make_long(a, t));
   }
   wait_for_answer(rt);
   rt.in.handled = true;
@@ -97,8 +97,8 @@ void stmt_ddeexecute(Runtime& rt) {
   Ui& u = ui(rt);
   const gui::Handle block = u.layer.new_handle();
   u.dde_blocks[block] = std::string(rt.in.r.text().view());
-  if (u.layer.find(rt.ev.dde_partner)) {
-    u.layer.post(rt.ev.dde_partner, gui::wm::DDE_EXECUTE, rt.ev.main_window, gui::make_long(block, block));
+  if (u.layer.find(ui(rt).ev.dde_partner)) {
+    u.layer.post(ui(rt).ev.dde_partner, gui::wm::DDE_EXECUTE, ui(rt).ev.main_window, gui::make_long(block, block));
     wait_for_answer(rt);
   }
   u.dde_blocks.erase(block);
@@ -108,8 +108,8 @@ void stmt_ddeexecute(Runtime& rt) {
 
 void stmt_ddeterminate(Runtime& rt) {
   Ui& u = ui(rt);
-  if (rt.ev.dde_partner) u.layer.post(rt.ev.dde_partner, gui::wm::DDE_TERMINATE, rt.ev.main_window, 0);
-  rt.ev.dde_partner = 0;
+  if (ui(rt).ev.dde_partner) u.layer.post(ui(rt).ev.dde_partner, gui::wm::DDE_TERMINATE, ui(rt).ev.main_window, 0);
+  ui(rt).ev.dde_partner = 0;
   rt.in.handled = true;
 }
 

@@ -26,42 +26,42 @@ bool take_flag(Runtime& rt, bool& flag) {
 
 int mouse_state(Runtime& rt) {
   pump_messages(rt);
-  const int v = rt.ev.left_button_down ? 1 : rt.ev.right_button_down ? 2 : 0;
+  const int v = ui(rt).ev.left_button_down ? 1 : ui(rt).ev.right_button_down ? 2 : 0;
   if (v == 0) idle_poll(rt);
   return v;
 }
 
-bool sv_dlgresult(Runtime& rt) { return set_int(rt, rt.ev.dialog_result); }
-bool sv_mousex(Runtime& rt) { return set_int(rt, rt.ev.mouse_x); }
-bool sv_mousey(Runtime& rt) { return set_int(rt, rt.ev.mouse_y); }
+bool sv_dlgresult(Runtime& rt) { return set_int(rt, ui(rt).ev.dialog_result); }
+bool sv_mousex(Runtime& rt) { return set_int(rt, ui(rt).ev.mouse_x); }
+bool sv_mousey(Runtime& rt) { return set_int(rt, ui(rt).ev.mouse_y); }
 bool sv_mousebutton(Runtime& rt) {
   const int v = mouse_state(rt);
-  rt.ev.left_button_down = rt.ev.right_button_down = false;
+  ui(rt).ev.left_button_down = ui(rt).ev.right_button_down = false;
   return set_int(rt, v);
 }
 bool sv_mousedown(Runtime& rt) { return set_int(rt, mouse_state(rt)); }
-bool sv_menucommand(Runtime& rt) { return set_int(rt, rt.ev.menu_command); }
-bool sv_keyresult(Runtime& rt) { return set_int(rt, rt.ev.key_result); }
-bool sv_virtualkey(Runtime& rt) { return set_int(rt, rt.ev.last_virtual_key); }
-bool sv_surface(Runtime& rt) { return set_int(rt, rt.ev.main_window ? ui(rt).window_dc.handle : 0); }
-bool sv_memsurface(Runtime& rt) { return set_int(rt, rt.ev.main_window ? ui(rt).memory_dc.handle : 0); }
-bool sv_hwnd(Runtime& rt) { return set_int(rt, rt.ev.main_window); }
+bool sv_menucommand(Runtime& rt) { return set_int(rt, rt.in.menu_command); }
+bool sv_keyresult(Runtime& rt) { return set_int(rt, ui(rt).ev.key_result); }
+bool sv_virtualkey(Runtime& rt) { return set_int(rt, ui(rt).ev.last_virtual_key); }
+bool sv_surface(Runtime& rt) { return set_int(rt, ui(rt).ev.main_window ? ui(rt).window_dc.handle : 0); }
+bool sv_memsurface(Runtime& rt) { return set_int(rt, ui(rt).ev.main_window ? ui(rt).memory_dc.handle : 0); }
+bool sv_hwnd(Runtime& rt) { return set_int(rt, ui(rt).ev.main_window); }
 bool sv_focus(Runtime& rt) { return set_int(rt, ui(rt).layer.focus); }
 bool sv_desktop(Runtime& rt) { return set_int(rt, kDesktopWindow); }
-bool sv_inputseen(Runtime& rt) { return take_flag(rt, rt.ev.input_seen); }
-bool sv_lastmessage(Runtime& rt) { return set_int(rt, rt.ev.last_message); }
+bool sv_inputseen(Runtime& rt) { return take_flag(rt, ui(rt).ev.input_seen); }
+bool sv_lastmessage(Runtime& rt) { return set_int(rt, ui(rt).ev.last_message); }
 bool sv_ddepartner(Runtime& rt) {
-  rt.in.r.long_value = rt.ev.dde_partner;
+  rt.in.r.long_value = ui(rt).ev.dde_partner;
   return true;
 }
-bool sv_timerfired(Runtime& rt) { return take_flag(rt, rt.ev.timer_fired); }
-bool sv_repaintrequest(Runtime& rt) { return take_flag(rt, rt.ev.repaint_requested); }
+bool sv_timerfired(Runtime& rt) { return take_flag(rt, ui(rt).ev.timer_fired); }
+bool sv_repaintrequest(Runtime& rt) { return take_flag(rt, ui(rt).ev.repaint_requested); }
 
 // Edges of the main window in screen coordinates: 0 left, 1 top, 2 right,
 // 3 bottom.
 int window_edge(Runtime& rt, int edge) {
-  if (!rt.ev.main_window) return 0;
-  const gui::Window* w = ui(rt).layer.find(rt.ev.main_window);
+  if (!ui(rt).ev.main_window) return 0;
+  const gui::Window* w = ui(rt).layer.find(ui(rt).ev.main_window);
   if (!w) return 0;
   switch (edge) {
     case 0: return w->x;

@@ -22,18 +22,18 @@ bool is_input_message(uint16_t m) {
 }
 
 void record_position(Runtime& rt, uint32_t lparam) {
-  rt.ev.mouse_x = gui::low_word(lparam);
-  rt.ev.mouse_y = gui::high_word(lparam);
+  ui(rt).ev.mouse_x = gui::low_word(lparam);
+  ui(rt).ev.mouse_y = gui::high_word(lparam);
 }
 
 void focus_main(Runtime& rt, gui::Handle hwnd) {
   ui(rt).layer.focus = hwnd;
-  rt.ev.focus_window = hwnd;
+  ui(rt).ev.focus_window = hwnd;
 }
 
 // Menu commands (no control) and control notifications of the main window.
 void command(Runtime& rt, uint16_t id, uint32_t lparam) {
-  EventState& ev = rt.ev;
+  EventState& ev = ui(rt).ev;
   const gui::Handle control = gui::low_word(lparam);
   const uint16_t code = gui::high_word(lparam);
   const bool dialog_style = (ui(rt).options_bits & wopt::DIALOG_STYLE) != 0;
@@ -62,9 +62,9 @@ void command(Runtime& rt, uint16_t id, uint32_t lparam) {
   if (control == 0) {
     ev.mouse_x = ev.mouse_y = 0;
     ev.left_button_down = ev.right_button_down = false;
-    ev.menu_command = id == kEmptyMenuCommand ? 255 : static_cast<int16_t>(id);
+    rt.in.menu_command = id == kEmptyMenuCommand ? 255 : static_cast<int16_t>(id);
   } else {
-    ev.menu_command = static_cast<int16_t>(-static_cast<int16_t>(id));
+    rt.in.menu_command = static_cast<int16_t>(-static_cast<int16_t>(id));
   }
 }
 
@@ -134,9 +134,9 @@ void play_step(Runtime& rt, WaitFor what) {
       return;
     }
     default: {
-      if (!rt.ev.main_window) script_mismatch(rt, step, "there is no main window to receive it");
+      if (!ui(rt).ev.main_window) script_mismatch(rt, step, "there is no main window to receive it");
       ++u.script_pos;
-      if (!ui_display(rt).inject(rt.ev.main_window, step)) script_mismatch(rt, step, "the window cannot receive it");
+      if (!ui_display(rt).inject(ui(rt).ev.main_window, step)) script_mismatch(rt, step, "the window cannot receive it");
       return;
     }
   }
@@ -171,11 +171,11 @@ bool script_left(Runtime& rt) {
 
 void check_interrupt(Runtime& rt) {
   if (!process::take_interrupt()) return;
-  if (rt.ev.break_checking) end_program(rt, 255);
+  if (ui(rt).ev.break_checking) end_program(rt, 255);
 }
 
 void queue_key(Runtime& rt, int code) {
-  EventState& ev = rt.ev;
+  EventState& ev = ui(rt).ev;
   if (code == 3 && ev.break_checking) end_program(rt, 255);
   ev.last_key = static_cast<uint8_t>(code == 0 ? 1 : code);
   ev.help_key_pressed = code == 5 && ev.waiting_for_event;
@@ -189,10 +189,10 @@ void pump_messages(Runtime& rt) {
   if (u.layer.has_timers()) u.layer.post_due_timers(rt.clock.ticks());
   gui::Message m;
   while (u.layer.next_message(m)) {
-    if (is_input_message(m.message)) rt.ev.input_seen = true;
+    if (is_input_message(m.message)) ui(rt).ev.input_seen = true;
     if (m.message == gui::wm::QUIT) end_program(rt, 255);
     const uint16_t opts = u.options_bits;
-    if ((opts & wopt::DIALOG_STYLE) && m.hwnd == rt.ev.main_window && dialog_keys(rt, m)) continue;
+    if ((opts & wopt::DIALOG_STYLE) && m.hwnd == ui(rt).ev.main_window && dialog_keys(rt, m)) continue;
     if (((opts & wopt::SYSKEYS_AS_COMMANDS) && (m.message == gui::wm::SYSKEYDOWN || m.message == gui::wm::SYSCOMMAND)) ||
         ((opts & wopt::SYSCOMMANDS_AS_COMMANDS) && m.message == gui::wm::SYSCOMMAND)) {
       m.message = gui::wm::COMMAND;
@@ -204,7 +204,7 @@ void pump_messages(Runtime& rt) {
     if (m.message == gui::wm::RBUTTONDBLCLK) m.message = gui::wm::RBUTTONDOWN;
     if (m.hwnd == 0 && m.message == gui::wm::TIMER) {
       // A timer set before any window existed still ticks for the program.
-      if (m.wparam == 1) rt.ev.timer_fired = true;
+      if (m.wparam == 1) ui(rt).ev.timer_fired = true;
       continue;
     }
     const bool press = (m.message == gui::wm::LBUTTONDOWN || m.message == gui::wm::RBUTTONDOWN) &&
@@ -219,7 +219,7 @@ void pump_messages(Runtime& rt) {
 
 int32_t main_window_proc(void* ctx, gui::Handle hwnd, uint16_t message, uint16_t wparam, uint32_t lparam) {
   Runtime& rt = *static_cast<Runtime*>(ctx);
-  EventState& ev = rt.ev;
+  EventState& ev = ui(rt).ev;
   Ui& u = ui(rt);
   ev.main_window = hwnd;
   ev.last_message = message;
@@ -298,7 +298,7 @@ int32_t main_window_proc(void* ctx, gui::Handle hwnd, uint16_t message, uint16_t
 }
 
 void open_window_for_input(Runtime& rt) {
-  if (rt.ev.main_window) return;
+  if (ui(rt).ev.main_window) return;
   Ui& u = ui(rt);
   if (script_left(rt) ? u.options.script[u.script_pos].is_input() : ui_display(rt).interactive()) {
     ensure_console(rt);

@@ -67,8 +67,8 @@ void fn_findwindow(Runtime& rt) {
 // A message box over the main window; the main window is restored after it.
 int show_box(Runtime& rt, const Text& text, const Text& caption, unsigned style) {
   const int answer = ui_message_box(rt, text.view(), caption.view(), style);
-  rt.ev.dialog_result = static_cast<int16_t>(answer);
-  if (rt.ev.main_window) {
+  ui(rt).ev.dialog_result = static_cast<int16_t>(answer);
+  if (ui(rt).ev.main_window) {
     invalidate_main(rt);
     update_main(rt);
   }
@@ -95,15 +95,15 @@ void stmt_messagebox(Runtime& rt) {
 }
 
 void fn_inkey(Runtime& rt) {
-  const uint8_t key = rt.ev.last_key;
+  const uint8_t key = ui(rt).ev.last_key;
   char_result(rt, key, key == 0);
-  rt.ev.last_key = 0;
+  ui(rt).ev.last_key = 0;
   if (key == 0) idle_poll(rt);
 }
 
 void fn_waitkey(Runtime& rt) {
   open_window_for_input(rt);
-  EventState& ev = rt.ev;
+  EventState& ev = ui(rt).ev;
   ev.last_key = ev.last_virtual_key = 0;
   wait_until(rt, WaitFor::KEY, [&] { return ev.last_key != 0 || ev.last_virtual_key != 0; });
   ev.key_result = ev.last_key;
@@ -113,7 +113,7 @@ void fn_waitkey(Runtime& rt) {
 void fn_keyin(Runtime& rt) {
   scan_argument(rt, ')', EXPECT_TEXT);
   const Text& set = rt.in.r.text();
-  const bool in = std::memchr(set.b, rt.ev.key_result, set.len) != nullptr;
+  const bool in = std::memchr(set.b, ui(rt).ev.key_result, set.len) != nullptr;
   int_result(rt, in ? 1 : 0);
 }
 
@@ -128,16 +128,16 @@ void point_in(Runtime& rt, int32_t px, int32_t py, bool rows_first, int cell_w, 
   int_result(rt, inside ? 1 : 0);
 }
 
-void fn_mousein(Runtime& rt) { point_in(rt, rt.ev.mouse_x, rt.ev.mouse_y, false, 0, 0); }
-void fn_cmousein(Runtime& rt) { point_in(rt, rt.ev.mouse_x, rt.ev.mouse_y, true, 8, 13); }
+void fn_mousein(Runtime& rt) { point_in(rt, ui(rt).ev.mouse_x, ui(rt).ev.mouse_y, false, 0, 0); }
+void fn_cmousein(Runtime& rt) { point_in(rt, ui(rt).ev.mouse_x, ui(rt).ev.mouse_y, true, 8, 13); }
 
-void fn_menuitem(Runtime& rt) { int_result(rt, scan_int(rt, ')') == rt.ev.menu_command ? 1 : 0); }
+void fn_menuitem(Runtime& rt) { int_result(rt, scan_int(rt, ')') == rt.in.menu_command ? 1 : 0); }
 
 void fn_keycode(Runtime& rt) {
   scan_argument(rt, ')', EXPECT_ANY);
-  const bool hit = rt.in.r.long_value == rt.ev.last_virtual_key && rt.ev.last_virtual_key != 0;
+  const bool hit = rt.in.r.long_value == ui(rt).ev.last_virtual_key && ui(rt).ev.last_virtual_key != 0;
   int_result(rt, hit ? 1 : 0);
-  if (!rt.ev.last_virtual_key) idle_poll(rt);
+  if (!ui(rt).ev.last_virtual_key) idle_poll(rt);
 }
 
 void fn_rgb(Runtime& rt) {
@@ -181,7 +181,7 @@ void fn_getblue(Runtime& rt) { colour_part(rt, 2); }
 void fn_getpixel(Runtime& rt) {
   const int x = scan_int(rt, ','), y = scan_int(rt, ')');
   int32_t result = -1;  // outside the window: no colour
-  if (rt.ev.main_window) {
+  if (ui(rt).ev.main_window) {
     const gui::Surface& s = ui(rt).window_surface;
     if (s.contains(x, y)) {
       const gui::ColorRef c = gui::colorref_of(s.at(x, y));

@@ -98,7 +98,7 @@ void ensure_console(Runtime& rt) {
   u.window_dc.stretch_mode = u.memory_dc.stretch_mode = 3;
   const gui::Handle h = u.layer.create_window("FENSTER", std::string(u.title.view()), style, 0, 0,
                                               u.screen_width, u.screen_height, 0, has_menu);
-  rt.ev.main_window = h;
+  ui(rt).ev.main_window = h;
   u.window_dc.handle = u.layer.new_handle();
   u.memory_dc.handle = u.layer.new_handle();
   // A timer set before the window existed now ticks for it.
@@ -117,7 +117,7 @@ void ensure_console(Runtime& rt) {
 
 void apply_window_rect(Runtime& rt) {
   Ui& u = ui(rt);
-  gui::Window* w = u.layer.find(rt.ev.main_window);
+  gui::Window* w = u.layer.find(ui(rt).ev.main_window);
   if (!w) return;
   const bool resized = w->width != u.rect_width || w->height != u.rect_height;
   w->x = u.rect_x;
@@ -134,7 +134,7 @@ void apply_window_rect(Runtime& rt) {
 
 void main_window_sized(Runtime& rt, int client_width, int client_height) {
   Ui& u = ui(rt);
-  if (gui::Window* w = u.layer.find(rt.ev.main_window)) {
+  if (gui::Window* w = u.layer.find(ui(rt).ev.main_window)) {
     // A size the user gave the window: the record follows it.
     int cx, cy, cw, ch;
     w->client_rect(cx, cy, cw, ch);
@@ -149,13 +149,13 @@ void main_window_sized(Runtime& rt, int client_width, int client_height) {
   // The window surface takes the new size; what it showed is restored from
   // the off-screen copy at the next paint.
   u.window_surface.resize(client_width, client_height);
-  u.display->set_surface(rt.ev.main_window, &u.window_surface);
+  u.display->set_surface(ui(rt).ev.main_window, &u.window_surface);
   invalidate_main(rt);
 }
 
 void invalidate_main(Runtime& rt, int x, int y, int width, int height) {
   Ui& u = ui(rt);
-  if (!rt.ev.main_window) return;
+  if (!ui(rt).ev.main_window) return;
   if (width < 0) {
     x = y = 0;
     width = u.window_surface.width;
@@ -175,14 +175,14 @@ void invalidate_main(Runtime& rt, int x, int y, int width, int height) {
   }
   if (!u.paint_posted) {
     u.paint_posted = true;
-    u.layer.post(rt.ev.main_window, gui::wm::PAINT, 0, 0);
+    u.layer.post(ui(rt).ev.main_window, gui::wm::PAINT, 0, 0);
   }
 }
 
 void update_main(Runtime& rt) {
   Ui& u = ui(rt);
-  if (rt.ev.main_window && u.invalid_x1 > u.invalid_x0 && u.invalid_y1 > u.invalid_y0) {
-    u.layer.send(rt.ev.main_window, gui::wm::PAINT, 0, 0);
+  if (ui(rt).ev.main_window && u.invalid_x1 > u.invalid_x0 && u.invalid_y1 > u.invalid_y0) {
+    u.layer.send(ui(rt).ev.main_window, gui::wm::PAINT, 0, 0);
   }
 }
 
@@ -196,13 +196,13 @@ void main_window_paint(Runtime& rt) {
     u.window_surface.copy_from(u.memory_surface, x, y, x, y, w, h);
     show_pixels(rt, x, y, w, h);
   } else {
-    rt.ev.repaint_requested = true;
+    ui(rt).ev.repaint_requested = true;
   }
 }
 
 void show_pixels(Runtime& rt, int x, int y, int width, int height) {
   Ui& u = ui(rt);
-  if (rt.ev.main_window) u.display->update(rt.ev.main_window, x, y, width, height);
+  if (ui(rt).ev.main_window) u.display->update(ui(rt).ev.main_window, x, y, width, height);
 }
 
 void main_window_destroyed(Runtime& rt) {
@@ -211,7 +211,7 @@ void main_window_destroyed(Runtime& rt) {
   con.created = false;
   con.buffer.clear();
   con.cursor_column = con.cursor_row = 0;
-  rt.ev.main_window = 0;
+  ui(rt).ev.main_window = 0;
   u.paint_posted = false;
   u.layer.post(0, gui::wm::QUIT, 0, 0);
 }
@@ -246,7 +246,7 @@ int ui_message_box(Runtime& rt, std::string_view text, std::string_view caption,
 
 bool write_screenshot(Runtime& rt, const std::string& path, std::string& error) {
   Ui& u = ui(rt);
-  if (!rt.ev.main_window) {
+  if (!ui(rt).ev.main_window) {
     error = "there is no main window";
     return false;
   }

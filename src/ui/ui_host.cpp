@@ -31,7 +31,7 @@ int UiHost::console_read_line(uint8_t* buf, int capacity) {
 
 int UiHost::message_box(std::string_view text, std::string_view caption, unsigned style, unsigned) {
   const int answer = ui_message_box(rt_, text, caption, style);
-  if (rt_.ev.main_window) {
+  if (ui(rt_).ev.main_window) {
     invalidate_main(rt_);
     update_main(rt_);
   }

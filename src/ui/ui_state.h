@@ -38,6 +38,7 @@ struct Console {
   int cell_width = 1, row_height = 1, max_ascent = 0;
   uint8_t attribute = 0xF0;  // low nibble foreground, high nibble background
   int tallest_font = 2;
+  uint8_t font = 2;  // FONT: 0..3, 1 the OEM font
   bool focused = false;
 };
 
@@ -47,10 +48,38 @@ inline constexpr uint16_t NO_MENU = 0x10, HOLLOW = 0x20, POPUP = 0x40, SYSKEYS_A
                           SYSCOMMANDS_AS_COMMANDS = 0x100, DIALOG_STYLE = 0x200;
 }
 
+// What the window procedures record for the program: keys, mouse, timer
+// ticks, repaint requests (the menu command is the interpreter's).
+inline constexpr int kKeyQueueSize = 64;
+struct EventState {
+  uint16_t main_window = 0;  // 0 until the main window exists
+  uint8_t key_queue[kKeyQueueSize] = {};
+  int key_count = 0;
+  uint8_t last_key = 0;
+  uint8_t last_virtual_key = 0;
+  uint8_t key_result = 0;
+  uint16_t mouse_x = 0, mouse_y = 0;
+  bool left_button_down = false, right_button_down = false;
+  bool child_left_click = false, child_right_click = false;
+  uint16_t focus_window = 0;
+  bool timer_fired = false;
+  bool repaint_requested = false;
+  bool help_key_pressed = false;
+  bool input_seen = false;
+  bool waiting_for_event = false;
+  bool break_checking = true;
+  uint16_t dialog_window = 0;
+  bool timer_active = false;
+  uint16_t dde_partner = 0;
+  uint16_t last_message = 0;
+  int16_t dialog_result = 0;  // the button or choice that closed the last dialog
+};
+
 struct Ui : Subsystem {
   Ui();
 
   UiOptions options;
+  EventState ev;
   StdioHost* term = nullptr;  // standard output and input (headless mirror)
   gui::Display* display = nullptr;  // made on first need
   gui::WindowLayer layer;

@@ -17,30 +17,30 @@ void stmt_settimer(Runtime& rt) {
   scan_argument(rt, SEP_REST, EXPECT_ANY);
   const uint32_t interval = static_cast<uint32_t>(rt.in.r.long_value);
   Ui& u = ui(rt);
-  if (rt.ev.timer_active) u.layer.kill_timer(rt.ev.main_window, kTimerId);
+  if (ui(rt).ev.timer_active) u.layer.kill_timer(ui(rt).ev.main_window, kTimerId);
   // Before the main window exists the timer ticks for window 0 and moves to
   // the main window when it is created.
-  u.layer.set_timer(rt.ev.main_window, kTimerId, interval, rt.clock.ticks());
-  rt.ev.timer_active = true;
+  u.layer.set_timer(ui(rt).ev.main_window, kTimerId, interval, rt.clock.ticks());
+  ui(rt).ev.timer_active = true;
   rt.in.handled = true;
 }
 
 void stmt_killtimer(Runtime& rt) {
-  if (!rt.ev.timer_active) raise_warning(rt, 250, Bytes::of("KILLTIMER"));
-  ui(rt).layer.kill_timer(rt.ev.main_window, kTimerId);
-  rt.ev.timer_active = false;
+  if (!ui(rt).ev.timer_active) raise_warning(rt, 250, Bytes::of("KILLTIMER"));
+  ui(rt).layer.kill_timer(ui(rt).ev.main_window, kTimerId);
+  ui(rt).ev.timer_active = false;
   rt.in.handled = true;
 }
 
 void stmt_setcommand(Runtime& rt) {
   scan_argument(rt, SEP_REST, EXPECT_ANY);
-  rt.ev.menu_command = rt.in.r.int_value;
+  rt.in.menu_command = rt.in.r.int_value;
   rt.in.handled = true;
 }
 
 void stmt_waitvkey(Runtime& rt) {
   open_window_for_input(rt);
-  EventState& ev = rt.ev;
+  EventState& ev = ui(rt).ev;
   ev.last_virtual_key = 0;
   wait_until(rt, WaitFor::VIRTUAL_KEY, [&] { return ev.last_virtual_key != 0; });
   ev.key_result = ev.last_key;
@@ -49,7 +49,7 @@ void stmt_waitvkey(Runtime& rt) {
 
 void stmt_waitkey(Runtime& rt) {
   open_window_for_input(rt);
-  EventState& ev = rt.ev;
+  EventState& ev = ui(rt).ev;
   ev.last_key = ev.last_virtual_key = 0;
   wait_until(rt, WaitFor::KEY, [&] { return ev.last_key != 0 || ev.last_virtual_key != 0; });
   ev.key_result = ev.last_key;
@@ -58,26 +58,26 @@ void stmt_waitkey(Runtime& rt) {
 
 void stmt_waitbutton(Runtime& rt) {
   open_window_for_input(rt);
-  EventState& ev = rt.ev;
+  EventState& ev = ui(rt).ev;
   ev.left_button_down = ev.right_button_down = false;
-  ev.menu_command = 0;
-  wait_until(rt, WaitFor::BUTTON, [&] { return ev.left_button_down || ev.right_button_down || ev.menu_command != 0; });
+  rt.in.menu_command = 0;
+  wait_until(rt, WaitFor::BUTTON, [&] { return ev.left_button_down || ev.right_button_down || rt.in.menu_command != 0; });
   rt.in.handled = true;
 }
 
 void stmt_waitevent(Runtime& rt) {
   open_window_for_input(rt);
-  EventState& ev = rt.ev;
+  EventState& ev = ui(rt).ev;
   ev.waiting_for_event = true;
   ev.left_button_down = ev.right_button_down = false;
-  ev.menu_command = 0;
+  rt.in.menu_command = 0;
   ev.timer_fired = ev.help_key_pressed = false;
   ev.child_left_click = ev.child_right_click = false;
   ev.last_key = ev.last_virtual_key = 0;
   wait_until(rt, WaitFor::EVENT, [&] {
     return ev.child_right_click || ev.child_left_click || ev.right_button_down || ev.last_key != 0 ||
            ev.left_button_down || ev.last_virtual_key != 0 || ev.repaint_requested || ev.timer_fired ||
-           ev.menu_command != 0;
+           rt.in.menu_command != 0;
   });
   ev.key_result = ev.last_key;
   ev.waiting_for_event = false;

@@ -23,7 +23,7 @@ void stmt_windowrect(Runtime& rt) {
   u.rect_y = y;
   u.rect_width = width;
   u.rect_height = height;
-  if (!rt.ev.main_window) {
+  if (!ui(rt).ev.main_window) {
     ensure_console(rt);
     if (!(u.options_bits & wopt::HOLLOW)) {
       u.window_surface.fill(0, 0, u.screen_width, u.screen_height, 0xFFFFFFFFu);
@@ -43,7 +43,7 @@ void stmt_settitle(Runtime& rt) {
   scan_argument(rt, SEP_REST, EXPECT_TEXT);
   Ui& u = ui(rt);
   u.title = rt.in.r.text();
-  if (gui::Window* w = u.layer.find(rt.ev.main_window)) {
+  if (gui::Window* w = u.layer.find(ui(rt).ev.main_window)) {
     w->title = std::string(u.title.view());
     u.display->set_title(w->hwnd, cp1252::to_utf8(u.title.view()));
   }
@@ -60,10 +60,10 @@ void stmt_windowoptions(Runtime& rt) {
 }
 
 void show(Runtime& rt, int state) {
-  if (rt.ev.main_window) {
+  if (ui(rt).ev.main_window) {
     Ui& u = ui(rt);
-    if (gui::Window* w = u.layer.find(rt.ev.main_window)) w->show_state = state;
-    u.display->show(rt.ev.main_window, state);
+    if (gui::Window* w = u.layer.find(ui(rt).ev.main_window)) w->show_state = state;
+    u.display->show(ui(rt).ev.main_window, state);
     update_main(rt);
   }
   rt.in.handled = true;
