@@ -1,7 +1,7 @@
 // dBase engine benchmark: appends with character, numeric, date and memo
 // fields, building an NDX index, random seeks, updates through the index,
-// and a pack after deleting every third record. Prints one line per step:
-// name, seconds, and a figure of the work (JSON at the end for run.py).
+// and a pack after deleting every third record. Prints the seconds of each
+// step and figures of the work done as one JSON object, read by run.sh.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -84,7 +84,9 @@ int main(int argc, char** argv) {
   for (int i = 0; i < probes; ++i) {
     const uint64_t r = 1 + next() % uint64_t(n);
     if (!t.seek(key_of(r))) continue;  // already renamed
-    t.field_put(1, "U" + key_of(r).substr(1));
+    std::string renamed = key_of(r);
+    renamed[0] = 'U';
+    t.field_put(1, renamed);
     t.write_record(t.current_record());
     ++updated;
   }

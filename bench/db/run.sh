@@ -1,15 +1,16 @@
 #!/bin/bash
-# dBase benchmark: the engine (Release build of bench_db.cpp) against
-# python3-dbf doing the same steps in the same run. Usage: run.sh [RECORDS]
+# dBase benchmark: the engine (bin/bench_db of the Release build in
+# build-release, or VESKAR_BUILD) against python3-dbf doing the same steps in
+# the same run. Usage: run.sh [RECORDS]   (default 100000)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
+source "$here/../build.sh"
 records=${1:-100000}
+/usr/bin/python3 -c 'import dbf' 2>/dev/null || { echo "python3-dbf is missing: apt-get install python3-dbf" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-g++ -std=c++20 -O2 -DNDEBUG -I"$root/src" "$here/bench_db.cpp" "$root"/src/db/*.cpp -o "$work/bench_db"
 mkdir "$work/engine" "$work/peer"
-"$work/bench_db" "$work/engine" "$records" > "$work/engine.json"
+"$bin/bench_db" "$work/engine" "$records" > "$work/engine.json"
 /usr/bin/python3 "$here/peer_dbf.py" "$work/peer" "$records" > "$work/peer.json"
 /usr/bin/python3 - "$work/engine.json" "$work/peer.json" "$records" <<'PY'
 import json, sys

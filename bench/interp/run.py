@@ -5,6 +5,9 @@ programs of one workload run alternately, ROUNDS times each; the table gives
 the median wall time of each and the ratio veskar / peer (below 1: veskar is
 faster). Every run's output is checked against the others first.
 
+The build (default build-release) is brought up to date first; it holds the
+assembled listings (bench/interp/NAME.VKC) and the generated jump workload.
+
     python3 bench/interp/run.py [--rounds N] [--build build-release] [WORKLOAD ...]
 """
 import argparse
@@ -34,17 +37,19 @@ def main():
     ap.add_argument("--no-cache", action="store_true", help="run veskar without its memos")
     ap.add_argument("workloads", nargs="*", default=WORKLOADS)
     a = ap.parse_args()
-    veskar = os.path.join(a.build, "bin", "veskar")
-    asm = os.path.join(a.build, "bin", "veskar-asm")
+    build = os.path.abspath(a.build)
+    if subprocess.run(["bash", os.path.join(HERE, "..", "build.sh")],
+                      env={**os.environ, "VESKAR_BUILD": build}).returncode != 0:
+        sys.exit(1)
+    veskar = os.path.join(build, "bin", "veskar")
+    images = os.path.join(build, "bench", "interp")
     work = tempfile.mkdtemp(prefix="veskar-bench-")
-    subprocess.run([sys.executable, os.path.join(HERE, "make_jumps.py"), work], check=True)
     peers = [p for p in PEERS if shutil.which(p[2][0])]
     header = f"{'workload':10} {'veskar':>9}" + "".join(f" {n:>9} {'ratio':>6}" for n, _, _ in peers)
     print(header)
     for w in a.workloads:
-        src = lambda ext: os.path.join(work if w == "jumps" else HERE, f"{w}.{ext}")
-        image = os.path.join(work, f"{w}.VKC")
-        subprocess.run([asm, src("vks"), "-o", image], check=True)
+        src = lambda ext: os.path.join(images if w == "jumps" else HERE, f"{w}.{ext}")
+        image = os.path.join(images, f"{w}.VKC")
         cmds = [[veskar, "--headless"] + (["--no-cache"] if a.no_cache else []) + [image]]
         cmds += [cmd + [src(ext)] for _, ext, cmd in peers]
         times = [[] for _ in cmds]
