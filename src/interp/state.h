@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "interp/item_list.h"
 #include "interp/scan_cache.h"
 #include "interp/subsystems.h"
 #include "interp/text.h"
@@ -241,19 +242,6 @@ struct BuiltinState {
   Text crypt_key;
   uint8_t decimal_separator = ',';
   uint8_t thousand_separator = '.';
-};
-
-// The item list: up to 10000 texts that list dialogs, controls, memo
-// functions and database output share.
-inline constexpr int kMaxItems = 10000;
-struct ItemList {
-  std::vector<Text> items;
-  int last() const { return static_cast<int>(items.size()) - 1; }  // -1: empty
-  bool add(const Text& t) {
-    if (static_cast<int>(items.size()) >= kMaxItems) return false;
-    items.push_back(t);
-    return true;
-  }
 };
 
 // The dispatch tables, filled in by the runtime layer (the one place that

@@ -141,15 +141,6 @@ bool parse_options(int argc, char** argv, Options& options, int& exit_code) {
 void reset_interpreter(Runtime& rt) {
   Interp& in = rt.in;
   rt.start.file_open_mode = 2;
-  in.current_line = 0;
-  in.stop_requested = false;
-  in.error_mode = 1;
-  in.last_error_kind = 0;
-  in.last_error_code = 0;
-  in.statement_counter = 0;
-  in.gosub_depth = 0;
-  in.while_depth = 0;
-  in.number_decimals = 6;
   in.scan_cache.reset(in.lines.data.data(), in.lines.data.size(), in.lines.count);
   ++in.decl_epoch;
 }

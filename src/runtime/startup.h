@@ -34,7 +34,9 @@ bool parse_options(int argc, char** argv, Options& options, int& exit_code);
 // Locates, loads and runs the program; returns the process exit code.
 int run_program(Runtime& rt, const Options& options);
 
-// Sets the interpreter's initial state for a loaded program.
+// Readies a new runtime for the program just loaded into it: files open for
+// reading and writing again (the image was read read-only), memos sized for
+// its lines. Every other start value is the state's own default.
 void reset_interpreter(Runtime& rt);
 
 }  // namespace vk
