@@ -33,9 +33,11 @@ std::vector<std::string> assemble_ok(const std::string& listing) {
   return a.lines;
 }
 
+// The image line of the listing's last line; lines before it set up what it
+// needs (a WHILE for its ENDWHILE).
 std::string one_line(const std::string& listing) {
   const auto lines = assemble_ok(listing);
-  return lines.empty() ? "<no line>" : lines[0];
+  return lines.empty() ? "<no line>" : lines.back();
 }
 
 // Listing text of an image: through the image file and the lister, as UTF-8.
@@ -58,7 +60,6 @@ TEST(AsmArgText, ConvertsCallsParametersAndSystemVariables) {
       {"PRINT %MOUSEBUTTON", "\xA2%\x8B"},           // longest name, not MOUSE...
       {"PRINT %DBRECNO,%DBRECORDS", "\xA2%\xA3,%\xA0"},
       {"PRINT %mousex;$WinDir", "\xA2%\x89;$\x97"},  // any case, any prefix
-      {"PRINT %MOUSEXY", "\xA2%MOUSEXY"},            // whole identifier only
       {"PRINT $FF", "\xA2$FF"},                      // hex literal
       {"PRINT A%MOUSEX", "\xA2" "A%MOUSEX"},         // prefix after a name: a suffix
       {"LET A% = &TICKS", "\xCE" "A%=&\xC0"},
@@ -85,8 +86,8 @@ TEST(AsmLines, CommentsLabelsKeywordsConditionsAndRaw) {
       {"'  keep  this  ", "\x27  keep  this"},  // as written, trailing blanks go
       {"'", "\x27"},
       {"Start:", "\x27Start:"},
-      {"  wend", "\x8A"},
-      {"ENDWHILE", "\x8A"},
+      {"WHILE 1\n  wend", "\x8A"},
+      {"WHILE 1\nENDWHILE", "\x8A"},
       {"dim% 10", "\xC8" "10"},
       {"POKE$ 5,\"a\"", "\x55" "5,\"a\""},
       {"WHEN @EQU(A%,1): PRINT \"a:b\"", "\x81@\x8A" "A%,1):\xA2\"a:b\""},
@@ -114,7 +115,7 @@ TEST(AsmProcedures, CallsCarryThePROCLineLowByteFirst) {
   EXPECT_EQ(lines[3], "\x8C");
 
   // A PROC on line 300 (bytes 0x2C 0x01): no separator concern for calls.
-  const auto far = assemble_ok(listing_with_blank_lines(299, "PROC Far\nFar\n"));
+  const auto far = assemble_ok(listing_with_blank_lines(299, "PROC Far\nFar\nENDPROC\n"));
   EXPECT_EQ(far[300], bytes({0x30, 0x2C, 0x01}));
 }
 
@@ -159,10 +160,10 @@ TEST(AsmErrors, ReportTheListingLine) {
       {"PRINT @ADD\n", {1}, "must be followed by '('"},
       {"PRINT \"" + std::string(252, 'x') + "\"\n", {1}, "255 bytes"},
       {"PRINT \"abc\n", {1}, "unterminated string literal"},
-      {"PROC A\nPROC a\n", {2}, "already defined on line 1"},
+      {"PROC A\nENDPROC\nPROC a\nENDPROC\n", {3}, "already defined on line 1"},
       {"DEF @F(1) 1\nDEF @f(2) 2\n", {2}, "already defined on line 1"},
       {"DEF @ADD(2) 1\n", {1}, "built-in function"},
-      {"PROC Print\n", {1}, "statement keyword"},
+      {"PROC Print\nENDPROC\n", {1}, "statement keyword"},
       {"WHEN @EQU(A%,1) CLS\n", {1}, "needs ':'"},
       {"WHEN A%:\n", {1}, "no statement"},
       {".raw 0xA2 \"\\n\"\n", {1}, "escape"},
@@ -255,6 +256,7 @@ TEST(AsmLister, CanonicalListingsListBackUnchanged) {
       "\n"
       "UNLESS @FN7(2): Draw\n"
       "@MESSAGEBOX(\"\xC3\xA4\",\"t\",0)\n"
+      "WHILE A%\n"
       "ENDWHILE\n",
       // Odd lines.
       ".raw \"\"\n"                        // no token at all
@@ -298,17 +300,43 @@ TEST(AsmLister, CanonicalListingsListBackUnchanged) {
 TEST(AsmLister, NonCanonicalListingGivesTheSameImageAgain) {
   const auto lines = assemble_ok(
       "  print  \"a\" , @add( 1 , %mousex )\n"
+      "while 1\n"
       "wend\n"
       "'\n"
       "   draw  5\n"
       "proc Draw\n"
       "def @twice(1) @MUL(@%(1),2)\n"
-      "Print @TWICE(1)\n");
+      "Print @TWICE(1)\n"
+      "endproc\n");
   const std::string listing = list_listing(lines);
   EXPECT_EQ(assemble_ok(listing), lines);
   EXPECT_EQ(listing,
-            "PRINT \"a\",@ADD(1,%MOUSEX)\nENDWHILE\n\nDraw 5\nPROC Draw\n"
-            "DEF @FN6(1) @MUL(@%(1),2)\nPRINT @FN6(1)\n");
+            "PRINT \"a\",@ADD(1,%MOUSEX)\nWHILE 1\nENDWHILE\n\nDraw 5\nPROC Draw\n"
+            "DEF @FN7(1) @MUL(@%(1),2)\nPRINT @FN7(1)\nENDPROC\n");
+}
+
+// Images the runtime runs but the assembler's checks refuse as listings: the
+// lines concerned (and calls of a PROC that went .raw) are listed as .raw.
+TEST(AsmLister, LinesTheChecksWouldRefuseAreListedRaw) {
+  const std::vector<std::string> image = {
+      "\x88" "1", "\xA2" "1", "\x8A",
+      "\x8A",                             // a second ENDWHILE
+      "\x8D\"x\"",                        // no label x:
+      "\x8F" "P", bytes({0x30, 6, 0}),    // a PROC without ENDPROC, and its call
+      "\xA2%IORESUL",                     // no such system variable
+      "\x85" "1", "\x84\x01",             // an ENDIF that is .raw anyway leaves its IF open
+      "\x8E\"y\"", "\x27y: here",         // a label found in a comment
+  };
+  const std::string listing = list_listing(image);
+  EXPECT_EQ(listing,
+            "WHILE 1\nPRINT 1\nENDWHILE\n"
+            ".raw 0x8A \"\"\n"
+            ".raw 0x8D \"\\\"x\\\"\"\n"
+            ".raw 0x8F \"P\"\n.raw 0x30 \"\\x06\\x00\"\n"
+            ".raw 0xA2 \"%IORESUL\"\n"
+            ".raw 0x85 \"1\"\n.raw 0x84 \"\\x01\"\n"
+            "GOSUB \"y\"\n'y: here\n");
+  EXPECT_EQ(assemble_ok(listing), image);
 }
 
 // Random images built from the bytes that matter to the lister: whatever it
@@ -388,6 +416,98 @@ TEST_F(AsmCommands, ErrorsNameFileAndLineAndWriteNothing) {
   EXPECT_EQ(run_command(o, out, err), 1);
   EXPECT_EQ(err.str(), o.input + ":2: unknown statement 'FROB'\n" + o.input + ":3: unknown function @NOPE\n");
   EXPECT_FALSE(std::filesystem::exists(path("bad.VKC")));
+}
+
+// Checks across lines and of names, as the command reports them: each case is
+// a listing and the whole error report ("F" for the file), or "" when the
+// listing assembles.
+class AsmChecks : public AsmCommands {
+ protected:
+  void expect_reports(std::initializer_list<std::pair<const char*, const char*>> cases) {
+    for (const auto& [listing, expected] : cases) {
+      write("t.vks", listing);
+      std::filesystem::remove(path("t.VKC"));
+      Options o;
+      o.input = path("t.vks");
+      std::ostringstream out, err;
+      const int code = run_command(o, out, err);
+      std::string report = err.str();
+      for (size_t at; (at = report.find(o.input)) != std::string::npos;) report.replace(at, o.input.size(), "F");
+      EXPECT_EQ(report, expected) << listing;
+      const bool accepted = std::string(expected).empty();
+      EXPECT_EQ(code, accepted ? 0 : 1) << listing;
+      EXPECT_EQ(std::filesystem::exists(path("t.VKC")), accepted) << listing;
+    }
+  }
+};
+
+TEST_F(AsmChecks, BlocksMustOpenAndCloseInOrder) {
+  expect_reports({
+      {"WHILE 1\nPRINT 1\n", "F:1: WHILE without ENDWHILE\n"},
+      {"WHILENOT 1\n", "F:1: WHILENOT without ENDWHILE\n"},
+      {"PRINT 1\nWEND\n", "F:2: ENDWHILE without WHILE\n"},
+      {"IF 1\nELSE\n", "F:1: IF without ENDIF\n"},
+      {"IFNOT 1\nENDIF\nENDIF\n", "F:3: ENDIF without IF\n"},
+      {"ELSE\nELSEIF 1\n", "F:1: ELSE without IF\nF:2: ELSEIF without IF\n"},
+      {"PROC Draw\nPRINT 1\n", "F:1: PROC Draw without ENDPROC\n"},
+      {"ENDPROC\n", "F:1: ENDPROC without PROC\n"},
+      // Branches after the ELSE could never run.
+      {"IF 1\nELSE\nELSEIF 2\nELSE\nENDIF\n",
+       "F:3: ELSEIF after the ELSE of line 2 (the IF of line 1)\n"
+       "F:4: ELSE after the ELSE of line 2 (the IF of line 1)\n"},
+      // Crossed blocks: a statement of an outer block while an inner one is open.
+      {"IF 1\nWHILE 1\nENDIF\nENDWHILE\n",
+       "F:1: IF without ENDIF\nF:3: ENDIF while the WHILE of line 2 is still open\n"},
+      {"IF 1\nWHILE 1\nELSE\nENDWHILE\nENDIF\n", "F:3: ELSE while the WHILE of line 2 is still open\n"},
+      {"PROC P\nIF A%\nENDPROC\nENDIF\nENDPROC\n",
+       "F:3: ENDPROC while the IF of line 2 is still open (RETURN leaves a procedure early)\n"},
+      // The runtime looks for blocks by the first token of a line only.
+      {"WHILE 1\nWHEN A%: ENDWHILE\n", "F:1: WHILE without ENDWHILE\n"},
+      // Mixed with errors of single lines, in line order; a line that failed
+      // still opens its block.
+      {"FROB\nWHILE 1\nPRINT @NOPE(1)\n",
+       "F:1: unknown statement 'FROB'\nF:2: WHILE without ENDWHILE\nF:3: unknown function @NOPE\n"},
+      {"IF @NOPE(1)\nENDIF\nPROC Print\nENDPROC\n",
+       "F:1: unknown function @NOPE\nF:3: procedure name 'Print' is a statement keyword\n"},
+      // Accepted: nesting, WEND, RETURN inside a procedure, and .raw lines,
+      // which take no part (neither as an opener nor as a closer).
+      {"PROC P\nWHILE 1\n  IF 1\n  ELSEIF 2\n    IFNOT 3\n    ENDIF\n  ELSE\n  ENDIF\n  RETURN\nWEND\nENDPROC\n", ""},
+      {".raw 0x8A\nWHILE 1\n.raw 0x84\nENDWHILE\n.raw 0x88 \"1\"\nWHEN A%: .raw 0x8C\n", ""},
+  });
+}
+
+TEST_F(AsmChecks, JumpTargetsAreFoundAsTheRuntimeFindsThem) {
+  expect_reports({
+      {"GOTO \"nowhere\"\n", "F:1: GOTO \"nowhere\": no line starts with the label NOWHERE:\n"},
+      {"GOSUB \"Sub\"\nEND\nSu:\nSubs:\n", "F:1: GOSUB \"Sub\": no line starts with the label SUB:\n"},
+      {"WHEN A%: UNLESS B%: GOSUB \"x\"\n", "F:1: GOSUB \"x\": no line starts with the label X:\n"},
+      // Any case; any line whose text starts with the label and ":" (also a
+      // comment or a .raw line); escapes as the runtime reads the literal.
+      {"GOTO \"loop\"\nLoop:\n", ""},
+      {"GOSUB \"sub\"\nEND\n'sub: here\n", ""},
+      {".raw 0x27 \"x: raw\"\nGOTO \"x\"\n", ""},
+      {"GOTO \"a\\\\b\"\n'a\\b: one backslash\n", ""},
+      {"GOTO \"a\\\\b\"\n'a\\\\b: two backslashes\n",
+       "F:1: GOTO \"a\\\\b\": no line starts with the label A\\B:\n"},
+      // Computed targets are known at run time only; .raw jumps are unchecked.
+      {"DECLARE L$\nGOTO L$\nGOSUB @ADD$(\"a\",\"b\")\n.raw 0x8D \"\\\"none\\\"\"\n", ""},
+  });
+}
+
+TEST_F(AsmChecks, SystemVariablesAndFunctionsMustExist) {
+  expect_reports({
+      {"PRINT %IORESUL\n", "F:1: unknown system variable %IORESUL (did you mean %IORESULT?)\n"},
+      {"PRINT %MOUSEXY\n", "F:1: unknown system variable %MOUSEXY (did you mean %MOUSEX?)\n"},
+      {"LET A% = &tick\n", "F:1: unknown system variable &tick (did you mean &TICKS?)\n"},
+      {"PRINT $NOTHINGLIKEIT\n", "F:1: unknown system variable $NOTHINGLIKEIT\n"},
+      {"PRINT @ABS(!Zerro),1\n", "F:1: unknown system variable !Zerro (did you mean !ZERO?)\n"},
+      {"DEF @F(0) %TICK\nWHEN %NOPE: END\n",
+       "F:1: unknown system variable %TICK (did you mean %TICKS?)\nF:2: unknown system variable %NOPE\n"},
+      {"PRINT @NOSUCH(1)\n", "F:1: unknown function @NOSUCH\n"},
+      // Accepted: user variables (suffix), a prefix after a name, hexadecimal
+      // literals, literals.
+      {"DECLARE IORESUL%, T$\nPRINT IORESUL%;A%MOUSEX;$FF;$abc0;\"%IORESUL\"\n", ""},
+  });
 }
 
 TEST_F(AsmCommands, AssembleToDefaultOutputThenList) {

@@ -2,6 +2,7 @@
 // token. Literals are copied untouched; everything else is scanned once.
 #include "veskar_asm/arg_text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "interp/tokens.h"
@@ -65,6 +66,19 @@ size_t assemble_call(const std::string& s, size_t at, const Symbols& symbols, st
   return end + 1;
 }
 
+bool is_hex_digit(char c) { return is_digit(c) || (upper(c) >= 'A' && upper(c) <= 'F'); }
+
+// A prefix at the start of an argument followed by a name that no system
+// variable has: the runtime would fail on it. Left alone: "$" hexadecimal
+// literals, names not starting with a letter or "_", and names running into
+// anything but the end of the argument (the runtime would not read them as a
+// system variable alone).
+bool names_no_sysvar(char prefix, std::string_view name, char after) {
+  if (!(is_alpha(name[0]) || name[0] == '_')) return false;
+  if (after != '\0' && after != ')' && !is_sysvar_lead(after)) return false;
+  return !(prefix == '$' && std::all_of(name.begin(), name.end(), is_hex_digit));
+}
+
 }  // namespace
 
 std::string remove_blanks(std::string_view text) {
@@ -100,11 +114,17 @@ std::string assemble_arg_text(std::string_view text, const Symbols& symbols) {
       size_t end = i + 1;
       while (end < s.size() && is_ident(s[end])) ++end;
       if (end > i + 1) {
-        if (const auto token = sysvar_token(std::string_view(s).substr(i + 1, end - i - 1))) {
+        const std::string_view name = std::string_view(s).substr(i + 1, end - i - 1);
+        if (const auto token = sysvar_token(name)) {
           out += c;
           out += static_cast<char>(*token);
           i = end;
           continue;
+        }
+        if (names_no_sysvar(c, name, end < s.size() ? s[end] : '\0')) {
+          const std::string similar = similar_sysvar(name);
+          throw AsmError("unknown system variable " + std::string(1, c) + std::string(name) +
+                         (similar.empty() ? "" : " (did you mean " + std::string(1, c) + similar + "?)"));
         }
       }
     }

@@ -3,12 +3,15 @@
 // the whole-listing driver with its limits.
 #include "veskar_asm/assembler.h"
 
+#include <algorithm>
+
 #include "interp/tokens.h"
 #include "runtime/image_format.h"
 #include "veskar_asm/arg_text.h"
 #include "veskar_asm/chars.h"
 #include "veskar_asm/listing_text.h"
 #include "veskar_asm/raw_line.h"
+#include "veskar_asm/structure.h"
 #include "veskar_asm/token_lookup.h"
 
 namespace vk::vasm {
@@ -59,6 +62,15 @@ std::string assemble_condition(uint8_t tok, std::string_view keyword, std::strin
 }
 
 }  // namespace
+
+bool has_raw_part(std::string_view line) {
+  const auto [word, rest] = split_first_word(trim_line(line));
+  const std::string keyword = upper(word);
+  if (keyword == ".RAW") return true;
+  if (keyword != "WHEN" && keyword != "UNLESS") return false;
+  const size_t colon = find_condition_colon(rest);
+  return colon != std::string_view::npos && has_raw_part(rest.substr(colon + 1));
+}
 
 void check_proc_name(std::string_view name) {
   if (name.empty()) throw AsmError("PROC needs a name");
@@ -161,11 +173,22 @@ Assembly assemble_listing(std::string_view file_bytes) {
   const Symbols symbols = collect_symbols(lines, declaration_errors);
   auto next_declaration_error = declaration_errors.begin();
   result.lines.reserve(lines.size());
+  // What the checks across lines see: the image lines, and for a line that
+  // failed the token its keyword stands for, so that one mistake is not
+  // reported again as an unbalanced block.
+  std::vector<std::string> checked_lines(lines.size());
+  std::vector<bool> unchecked(lines.size());
   for (size_t i = 0; i < lines.size(); ++i) {
     const int line_no = static_cast<int>(i) + 1;
+    unchecked[i] = has_raw_part(lines[i]);
+    const auto keyword_token = [&] {
+      const auto tok = statement_token(split_first_word(trim_line(lines[i])).first);
+      return tok ? token(*tok) : std::string();
+    };
     if (next_declaration_error != declaration_errors.end() && next_declaration_error->line == line_no) {
       result.errors.push_back(*next_declaration_error++);
       result.lines.emplace_back();
+      checked_lines[i] = keyword_token();
       continue;
     }
     try {
@@ -173,12 +196,18 @@ Assembly assemble_listing(std::string_view file_bytes) {
       if (bytes.size() > static_cast<size_t>(image::kMaxLineLength))
         throw AsmError("the line assembles to " + std::to_string(bytes.size()) + " bytes; at most " +
                        std::to_string(image::kMaxLineLength) + " fit in an image line");
+      checked_lines[i] = bytes;
       result.lines.push_back(std::move(bytes));
     } catch (const AsmError& e) {
       result.errors.push_back({line_no, e.what()});
       result.lines.emplace_back();
+      checked_lines[i] = keyword_token();
     }
   }
+  const std::vector<Diagnostic> structure_errors = check_structure(checked_lines, unchecked);
+  result.errors.insert(result.errors.end(), structure_errors.begin(), structure_errors.end());
+  std::stable_sort(result.errors.begin(), result.errors.end(),
+                   [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
   return result;
 }
 

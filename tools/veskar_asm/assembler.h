@@ -36,10 +36,16 @@ DefHead parse_def(std::string_view rest);
 // assemble_line.
 Symbols collect_symbols(const std::vector<std::string>& lines, std::vector<Diagnostic>& errors);
 
+// Whether a listing line is a .raw line, or a WHEN/UNLESS condition whose
+// statement is one: such lines are taken as they are, the checks across lines
+// leave them alone.
+bool has_raw_part(std::string_view line);
+
 // One listing line -> its image line. Throws AsmError.
 std::string assemble_line(std::string_view line, const Symbols& symbols);
 
-// A whole listing file (UTF-8 or code page 1252) -> image lines.
+// A whole listing file (UTF-8 or code page 1252) -> image lines, with every
+// line's errors and then the checks across lines (blocks, GOTO/GOSUB labels).
 Assembly assemble_listing(std::string_view file_bytes);
 
 }  // namespace vk::vasm

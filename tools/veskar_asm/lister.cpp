@@ -1,6 +1,7 @@
 // The lister: which PROC and DEF lines can be named, rendering of every line
 // kind, the check by re-assembly with .raw as fallback, and the propagation that
-// makes callers of an unnamed PROC or DEF .raw too.
+// makes callers of an unnamed PROC or DEF .raw too, and .raw for the lines the
+// checks across lines would refuse.
 #include "veskar_asm/lister.h"
 
 #include <map>
@@ -13,6 +14,7 @@
 #include "veskar_asm/assembler.h"
 #include "veskar_asm/chars.h"
 #include "veskar_asm/raw_line.h"
+#include "veskar_asm/structure.h"
 #include "veskar_asm/token_lookup.h"
 
 namespace vk::vasm {
@@ -172,16 +174,33 @@ std::vector<std::string> list_lines(const std::vector<std::string>& image) {
     for (int target : std::set<int>(refs.begin(), refs.end())) callers[target].push_back(line_no);
     if (listed.back().raw && lister.names(line_no)) unnamed.push_back(line_no);
   }
+  const auto make_raw = [&](int line_no) {
+    Listed& entry = listed[line_no - 1];
+    if (entry.raw) return false;
+    entry = {format_raw(image[line_no - 1]), true};
+    if (lister.names(line_no)) unnamed.push_back(line_no);
+    return true;
+  };
   // A line that calls a PROC or DEF listed as .raw cannot name it: .raw as well.
-  while (!unnamed.empty()) {
-    const int target = unnamed.back();
-    unnamed.pop_back();
-    for (int caller : callers[target]) {
-      Listed& entry = listed[caller - 1];
-      if (entry.raw) continue;
-      entry = {format_raw(image[caller - 1]), true};
-      if (lister.names(caller)) unnamed.push_back(caller);
+  const auto propagate = [&] {
+    while (!unnamed.empty()) {
+      const int target = unnamed.back();
+      unnamed.pop_back();
+      for (int caller : callers[target]) make_raw(caller);
     }
+  };
+  propagate();
+  // Lines that the assembler's checks across lines would refuse (unbalanced
+  // blocks, jumps to labels no line has) are .raw too; those checks leave
+  // .raw lines alone, so this ends once nothing more is refused.
+  for (;;) {
+    std::vector<bool> unchecked;
+    unchecked.reserve(listed.size());
+    for (const Listed& entry : listed) unchecked.push_back(has_raw_part(entry.text));
+    bool changed = false;
+    for (const Diagnostic& d : check_structure(image, unchecked)) changed = make_raw(d.line) || changed;
+    if (!changed) break;
+    propagate();
   }
   std::vector<std::string> lines;
   lines.reserve(listed.size());

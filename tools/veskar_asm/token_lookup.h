@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vk::vasm {
@@ -13,5 +14,9 @@ std::optional<uint8_t> statement_token(std::string_view keyword);
 std::optional<uint8_t> function_token(std::string_view name);
 // System variable, spelled without its type prefix ("TICKS").
 std::optional<uint8_t> sysvar_token(std::string_view name);
+
+// The system variable name (upper case, without prefix) closest to a name that
+// is none, when it is at most two letters away; otherwise empty.
+std::string similar_sysvar(std::string_view name);
 
 }  // namespace vk::vasm
