@@ -69,6 +69,17 @@ void startup_failure(Runtime& rt, int code, std::string_view extra, int exit_cod
   end_program(rt, exit_code);
 }
 
+void raise_unbuilt(Runtime& rt, std::string_view name) {
+  static const std::string prefix = cp1252::from_utf8("Noch nicht verfügbar: ");
+  Text message(prefix);
+  message.append(name);
+  rt.in.last_error_kind = 2;
+  Text body;
+  line_text(body, rt.in.current_line);
+  rt.host->message_box(body.view(), message.view(), mb::OK | mb::ICONSTOP, 0);
+  end_program(rt, 2);
+}
+
 void end_program(Runtime& rt, int exit_code) {
   rt.host->flush();
   throw ProgramEnd{exit_code};

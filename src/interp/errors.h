@@ -29,6 +29,12 @@ inline void raise_warning(Runtime& rt, int code, const Text& extra) { raise_warn
 // caption "V E S K A R ²", stop icon; then the process ends with exit_code.
 [[noreturn]] void startup_failure(Runtime& rt, int code, std::string_view extra, int exit_code);
 
+// A statement, function or system variable whose behaviour this runtime does
+// not have yet: a fatal box naming it ("Noch nicht verfügbar: NAME") that ends
+// the run with exit code 2 in every error mode, so the program never goes on
+// as if it had run.
+[[noreturn]] void raise_unbuilt(Runtime& rt, std::string_view name);
+
 // Ends the program: releases what is open and unwinds to main with the code.
 [[noreturn]] void end_program(Runtime& rt, int exit_code);
 

@@ -1,6 +1,8 @@
 // Fills the dispatch tables with the handlers of every subsystem.
 #include "runtime/dispatch_tables.h"
 
+#include "runtime/unbuilt_tokens.h"
+
 #include "builtins/date_time.h"
 #include "db/table_vocabulary.h"
 #include "builtins/function_dispatch.h"
@@ -71,6 +73,8 @@ Dispatch build() {
   install_dde_client(d);
   install_input_functions(d);
   install_event_variables(d);
+  // Last: whatever token of the language is still without a handler.
+  install_unbuilt_tokens(d);
   return d;
 }
 

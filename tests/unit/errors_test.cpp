@@ -4,6 +4,7 @@
 
 #include "harness.h"
 #include "interp/errors.h"
+#include "interp/tokens.h"
 #include "platform/term/stdio_host.h"
 #include "platform/text/cp1252.h"
 
@@ -81,6 +82,31 @@ TEST(HeadlessBoxes, LineAndDefaultButton) {
   EXPECT_EQ(StdioHost::default_answer(mb::OKCANCEL), mb::IDOK);
   EXPECT_EQ(StdioHost::default_answer(mb::YESNO | mb::DEFBUTTON2), mb::IDNO);
   EXPECT_EQ(StdioHost::default_answer(mb::RETRYCANCEL | mb::DEFBUTTON3), mb::IDRETRY);
+}
+
+// A statement, function or system variable whose behaviour is not built yet
+// ends the run naming it, in every error mode: never a jump, never a call.
+TEST(Errors, UnbuiltTokensEndTheRunNamingThem) {
+  const auto line = [](uint8_t token, const std::string& args) { return std::string(1, char(token)) + args; };
+  struct Case {
+    std::string line;
+    const char* caption;
+  };
+  const Case cases[] = {
+      {line(stmt::STARTPRINT, "\"Bericht\""), "Noch nicht verfügbar: STARTPRINT"},
+      {line(stmt::EXPRESSION, std::string("@") + char(fn::PAR_TEXT) + "0)"), "Noch nicht verfügbar: @PAR$"},
+      {line(stmt::PRINT, std::string("%") + char(sysv::BMPWIDTH)), "Noch nicht verfügbar: %BMPWIDTH"},
+  };
+  for (const Case& c : cases) {
+    for (const char* mode : {"1", "-1"}) {
+      Harness h{line(stmt::ERRORMODE, mode), c.line, line(stmt::PRINT, "\"weiter\"")};
+      EXPECT_EQ(h.run(), 2) << c.caption << " mode " << mode;
+      ASSERT_EQ(h.host.boxes.size(), 1u) << c.caption;
+      EXPECT_EQ(cp1252::to_utf8(h.host.boxes[0].caption), c.caption);
+      EXPECT_EQ(h.host.boxes[0].text, "Zeile      2!");
+      EXPECT_EQ(h.host.out.find("weiter"), std::string::npos);
+    }
+  }
 }
 
 }  // namespace
