@@ -1,6 +1,7 @@
 // CRYPTKEY and @CRYPT$.
 #include "builtins/crypt.h"
 
+#include "interp/handler_kit.h"
 #include "interp/scanner.h"
 
 namespace vk {
@@ -31,7 +32,7 @@ void fn_crypt(Runtime& rt) {
   Registers& r = rt.in.r;
   scan_argument(rt, ')', EXPECT_TEXT);
   crypt_text(r.text(), rt.fn.crypt_key);
-  r.value_kind = KIND_TEXT;
+  set_text_result(rt);
 }
 
 }  // namespace vk

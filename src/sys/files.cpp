@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "interp/errors.h"
+#include "interp/handler_kit.h"
 #include "interp/numbers.h"
 #include "interp/scanner.h"
 #include "interp/tokens.h"
@@ -81,11 +82,6 @@ int scan_handle_argument(Runtime& rt) {
     return 0;
   }
   return h;
-}
-
-void long_result(Runtime& rt, int32_t v, uint8_t kind) {
-  rt.in.r.long_value = v;
-  rt.in.r.value_kind = kind;
 }
 
 // Reading: the next byte of the text channel, or -1 at the end of the data.
@@ -297,19 +293,19 @@ void fn_getbyte(Runtime& rt) {
     store(rt, e ? e : got == 1 ? 0 : kIoReadPastEnd);
     if (got != 1) b = 0;
   }
-  long_result(rt, b, KIND_INT);
+  set_int_result(rt, b);
 }
 
 void fn_filepos(Runtime& rt) {
   int64_t pos = 0;
   if (ByteChannel* c = open_bytes(rt, scan_handle_argument(rt))) store(rt, c->file.position(pos));
-  long_result(rt, static_cast<int32_t>(pos), KIND_LONG);
+  set_long_result(rt, static_cast<int32_t>(pos));
 }
 
 void fn_lof(Runtime& rt) {
   int64_t size = 0;
   if (ByteChannel* c = open_bytes(rt, scan_handle_argument(rt))) store(rt, c->file.size(size));
-  long_result(rt, static_cast<int32_t>(size > INT32_MAX ? INT32_MAX : size), KIND_LONG);
+  set_long_result(rt, static_cast<int32_t>(size > INT32_MAX ? INT32_MAX : size));
 }
 
 void fn_eof(Runtime& rt) {
@@ -321,7 +317,7 @@ void fn_eof(Runtime& rt) {
     else if (c.mode == TextChannel::OUTPUT) store(rt, kIoNotForReading);
     else at_end = text_at_end(rt, c) ? 1 : 0;
   }
-  long_result(rt, at_end, KIND_INT);
+  set_int_result(rt, at_end);
 }
 
 void fn_fileattr(Runtime& rt) {
@@ -333,7 +329,7 @@ void fn_fileattr(Runtime& rt) {
     if (const uint16_t e = fs.fs.get_info(fs.records[h].text.bound, info)) rt.io.dos_error = e;
     else attr = info.attr;
   }
-  long_result(rt, attr, KIND_INT);
+  set_int_result(rt, attr);
 }
 
 void fn_filedate(Runtime& rt) {
@@ -351,7 +347,7 @@ void fn_filedate(Runtime& rt) {
     }
   }
   format_long(rt.in.r.new_text(), year * 10000 + month * 100 + day, 8);
-  rt.in.r.value_kind = KIND_TEXT;
+  set_text_result(rt);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "ui/item_list.h"
 
 #include "interp/errors.h"
+#include "interp/handler_kit.h"
 #include "interp/scanner.h"
 #include "interp/tokens.h"
 
@@ -32,15 +33,13 @@ void stmt_setitem(Runtime& rt) {
 void fn_item(Runtime& rt) {
   scan_argument(rt, ')', EXPECT_ANY);
   const int i = rt.in.r.int_value;
-  Registers& r = rt.in.r;
-  r.value_kind = KIND_TEXT;
   if (i > rt.item_list.last()) {
     raise_error(rt, 206);
-    r.new_text().clear();
+    set_text_result(rt, "");
   } else if (i < 0) {
-    r.new_text().clear();  // no entry: an empty text
+    set_text_result(rt, "");  // no entry: an empty text
   } else {
-    r.new_text() = rt.item_list.items[static_cast<size_t>(i)];
+    set_text_result(rt, rt.item_list.items[static_cast<size_t>(i)]);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "ui/wait_statements.h"
 
 #include "interp/errors.h"
+#include "interp/handler_kit.h"
 #include "interp/scanner.h"
 #include "interp/tokens.h"
 #include "ui/events.h"
@@ -102,8 +103,7 @@ void fn_sendkey(Runtime& rt) {
   const gui::Handle window = static_cast<gui::Handle>(rt.in.r.int_value);
   scan_argument(rt, ')', EXPECT_ANY);
   const bool posted = send_key(rt, window, rt.in.r.int_value);
-  rt.in.r.long_value = posted ? 1 : 0;
-  rt.in.r.value_kind = KIND_INT;
+  set_int_result(rt, posted ? 1 : 0);
 }
 
 }  // namespace
