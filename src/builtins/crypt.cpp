@@ -25,7 +25,6 @@ void stmt_cryptkey(Runtime& rt) {
   rt.fn.crypt_key.clear();
   scan_argument(rt, SEP_REST, EXPECT_RAW_TEXT);
   make_crypt_key(rt.fn.crypt_key, rt.in.r.text().bytes());
-  rt.in.handled = true;
 }
 
 void fn_crypt(Runtime& rt) {

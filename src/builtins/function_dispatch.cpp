@@ -124,7 +124,6 @@ void stmt_parameters(Runtime& rt) {
       case VAR_FLOAT: v.floats.values[i] = p.floats[slot]; break;
     }
   }
-  in.handled = true;
 }
 
 }  // namespace vk

@@ -236,7 +236,6 @@ void stmt_randomize(Runtime& rt) {
   const LocalTime t = rt.clock.now();
   rt.fn.random_seed = static_cast<uint32_t>((t.hour << 8) | t.minute) |
                       (static_cast<uint32_t>((t.second << 8) | t.hundredths) << 16);
-  rt.in.handled = true;
 }
 
 }  // namespace

@@ -373,7 +373,6 @@ void stmt_dbcreate(Runtime& rt) {
   scan_argument(rt, SEP_REST, EXPECT_RAW_TEXT);
   const std::string table = host_name(rt, rt.in.r.text(), ".DBF");
   if (!db::DbfTable::create_from_file(t.state, definition, table)) warn(rt);
-  rt.in.handled = true;
 }
 
 void stmt_dbmakeindex(Runtime& rt) {
@@ -383,7 +382,6 @@ void stmt_dbmakeindex(Runtime& rt) {
   const std::string expression = rt.in.r.text().str();
   scan_argument(rt, SEP_REST, EXPECT_RAW_TEXT);
   const std::string name = index_host_name(rt, rt.in.r.text());
-  rt.in.handled = true;
   db::DbfTable* table = current_table(rt);
   if (!table) {
     raise_warning(rt, 610);

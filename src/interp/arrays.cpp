@@ -19,12 +19,10 @@ void dim(Runtime& rt, std::vector<V>& cells, int16_t& bound, int twice_error) {
   const int n = rt.in.r.int_value;
   if (n > kMaxArrayBound || n < 0) {
     raise_error(rt, 231);
-    rt.in.handled = true;
     return;
   }
   bound = static_cast<int16_t>(n);
   cells.assign(static_cast<size_t>(n) + 1, V());
-  rt.in.handled = true;
 }
 
 // Scans "index =" and answers the index, or -1 after error 207.
@@ -65,7 +63,6 @@ void stmt_elem_int(Runtime& rt) {
     scan_argument(rt, SEP_REST, EXPECT_ANY);
     a.ints[i] = rt.in.r.int_value;
   }
-  rt.in.handled = true;
 }
 
 void stmt_elem_long(Runtime& rt) {
@@ -75,7 +72,6 @@ void stmt_elem_long(Runtime& rt) {
     scan_argument(rt, SEP_REST, EXPECT_ANY);
     a.longs[i] = rt.in.r.long_value;
   }
-  rt.in.handled = true;
 }
 
 void stmt_elem_float(Runtime& rt) {
@@ -85,7 +81,6 @@ void stmt_elem_float(Runtime& rt) {
     scan_argument(rt, SEP_REST, EXPECT_ANY);
     a.floats[i] = rt.in.r.float_value;
   }
-  rt.in.handled = true;
 }
 
 void stmt_elem_text(Runtime& rt) {
@@ -95,7 +90,6 @@ void stmt_elem_text(Runtime& rt) {
     scan_argument(rt, SEP_REST, EXPECT_ANY);
     a.texts[i] = rt.in.r.text();
   }
-  rt.in.handled = true;
 }
 
 // After a bad index the result has the element's kind and keeps the registers

@@ -25,7 +25,6 @@ std::string scan_name(Runtime& rt, uint8_t separator, uint8_t expected) {
 }
 
 void stmt_copy(Runtime& rt) {
-  rt.in.handled = true;
   rt.io.pending_error = 0;
   Files& fs = files(rt);
   const std::string from = scan_name(rt, '>', EXPECT_RAW_TEXT);
@@ -76,7 +75,6 @@ std::string scan_dir_name(Runtime& rt) {
 }
 
 void stmt_chdir(Runtime& rt) {
-  rt.in.handled = true;
   const std::string n = scan_dir_name(rt);
   dos::DosFs& fs = files(rt).fs;
   rt.io.dos_error = 0;
@@ -92,13 +90,11 @@ void stmt_chdir(Runtime& rt) {
 }
 
 void stmt_mkdir(Runtime& rt) {
-  rt.in.handled = true;
   const std::string n = scan_dir_name(rt);
   rt.io.dos_error = files(rt).fs.make_dir(n);
 }
 
 void stmt_rmdir(Runtime& rt) {
-  rt.in.handled = true;
   const std::string n = scan_dir_name(rt);
   rt.io.dos_error = files(rt).fs.remove_dir(n);
 }

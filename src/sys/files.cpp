@@ -116,14 +116,12 @@ void stmt_assign(Runtime& rt) {
     // name itself.
     f.text.bound = f.bytes.bound = f.name.str();
   }
-  rt.in.handled = true;
 }
 
 enum class TextOpen { Read, Rewrite, Append };
 
 void open_text(Runtime& rt, TextOpen how) {
   const int h = scan_handle(rt, SEP_REST);
-  rt.in.handled = true;
   if (!h) return;
   Files& fs = files(rt);
   TextChannel& c = fs.records[h].text;
@@ -174,7 +172,6 @@ void stmt_append(Runtime& rt) { open_text(rt, TextOpen::Append); }
 
 void stmt_close(Runtime& rt) {
   const int h = scan_handle(rt, SEP_REST);
-  rt.in.handled = true;
   if (!h) return;
   TextChannel& c = files(rt).records[h].text;
   if (c.mode == TextChannel::CLOSED) return store(rt, kIoNotOpen);
@@ -183,7 +180,6 @@ void stmt_close(Runtime& rt) {
 
 void stmt_erase(Runtime& rt) {
   const int h = scan_handle(rt, SEP_REST);
-  rt.in.handled = true;
   if (!h) return;
   Files& fs = files(rt);
   const TextChannel& c = fs.records[h].text;
@@ -193,7 +189,6 @@ void stmt_erase(Runtime& rt) {
 
 void stmt_rename(Runtime& rt) {
   const int h = scan_handle(rt, ',');
-  rt.in.handled = true;
   if (!h) return;
   scan_argument(rt, SEP_REST, EXPECT_TEXT);
   const Text to = rt.in.r.text();
@@ -214,7 +209,6 @@ void stmt_rename(Runtime& rt) {
 
 void stmt_setattr(Runtime& rt) {
   const int h = scan_handle(rt, ',');
-  rt.in.handled = true;
   if (!h) return;
   scan_argument(rt, SEP_REST, EXPECT_ANY);
   const uint8_t attr = static_cast<uint8_t>(rt.in.r.int_value);
@@ -224,7 +218,6 @@ void stmt_setattr(Runtime& rt) {
 
 void stmt_openrw(Runtime& rt) {
   const int h = scan_handle(rt, SEP_REST);
-  rt.in.handled = true;
   if (!h) return;
   rt.io.pending_error = 0;
   Files& fs = files(rt);
@@ -252,13 +245,11 @@ ByteChannel* open_bytes(Runtime& rt, int h) {
 
 void stmt_closerw(Runtime& rt) {
   const int h = scan_handle(rt, SEP_REST);
-  rt.in.handled = true;
   if (ByteChannel* c = open_bytes(rt, h)) store(rt, c->file.close());
 }
 
 void stmt_putbyte(Runtime& rt) {
   const int h = scan_handle(rt, ',');
-  rt.in.handled = true;
   if (!h) return;
   scan_argument(rt, SEP_REST, EXPECT_ANY);
   const uint8_t b = static_cast<uint8_t>(rt.in.r.int_value);
@@ -270,7 +261,6 @@ void stmt_putbyte(Runtime& rt) {
 
 void stmt_seek(Runtime& rt) {
   const int h = scan_handle(rt, ',');
-  rt.in.handled = true;
   if (!h) return;
   scan_argument(rt, SEP_REST, EXPECT_ANY);
   const int32_t pos = rt.in.r.long_value;
@@ -280,7 +270,6 @@ void stmt_seek(Runtime& rt) {
 void stmt_longnames(Runtime& rt) {
   scan_argument(rt, SEP_REST, EXPECT_ANY);
   rt.start.long_name_mode = rt.in.r.int_value;
-  rt.in.handled = true;
 }
 
 // ---- functions ----

@@ -265,7 +265,6 @@ void stmt_cls(Runtime& rt) {
   invalidate_main(rt);
   update_main(rt);
   show_pixels(rt, 0, 0, u.window_surface.width, u.window_surface.height);
-  in.handled = true;
 }
 
 void stmt_color(Runtime& rt) {
@@ -278,7 +277,6 @@ void stmt_color(Runtime& rt) {
   Console& c = ui(rt).console;
   c.attribute = static_cast<uint8_t>((background << 4) | foreground);
   if (c.created) begin_console_drawing(rt);
-  in.handled = true;
 }
 
 void stmt_font(Runtime& rt) {
@@ -287,7 +285,6 @@ void stmt_font(Runtime& rt) {
   const int32_t value = in.r.long_value;
   refuse_while_printing(rt, "FONT");
   if (value < 4) rt.console_font = static_cast<uint8_t>(value & 3);
-  in.handled = true;
 }
 
 void stmt_settextpos(Runtime& rt) {
@@ -296,7 +293,6 @@ void stmt_settextpos(Runtime& rt) {
   const int row = in.r.int_value;
   scan_argument(rt, SEP_REST, EXPECT_NUMBER);
   console_goto(rt, in.r.int_value, row);
-  in.handled = true;
 }
 
 }  // namespace

@@ -85,7 +85,6 @@ void stmt_messagebox(Runtime& rt) {
   const Text caption = rt.in.r.text();
   scan_argument(rt, SEP_REST, EXPECT_NUMBER);
   show_box(rt, text, caption, static_cast<uint16_t>(rt.in.r.int_value));
-  rt.in.handled = true;
 }
 
 void fn_inkey(Runtime& rt) {

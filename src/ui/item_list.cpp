@@ -12,13 +12,11 @@ namespace {
 
 void stmt_clearlist(Runtime& rt) {
   rt.item_list.items.clear();
-  rt.in.handled = true;
 }
 
 void stmt_additem(Runtime& rt) {
   scan_argument(rt, SEP_REST, EXPECT_ANY);
   if (!rt.item_list.add(rt.in.r.text())) raise_error(rt, 232);
-  rt.in.handled = true;
 }
 
 void stmt_setitem(Runtime& rt) {
@@ -27,7 +25,6 @@ void stmt_setitem(Runtime& rt) {
   scan_argument(rt, SEP_REST, EXPECT_ANY);
   if (i < 0 || i > rt.item_list.last()) raise_error(rt, 233);
   else rt.item_list.items[static_cast<size_t>(i)] = rt.in.r.text();
-  rt.in.handled = true;
 }
 
 void fn_item(Runtime& rt) {

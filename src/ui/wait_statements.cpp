@@ -23,20 +23,17 @@ void stmt_settimer(Runtime& rt) {
   // the main window when it is created.
   u.layer.set_timer(rt.ev.main_window, kTimerId, interval, rt.clock.ticks());
   rt.ev.timer_active = true;
-  rt.in.handled = true;
 }
 
 void stmt_killtimer(Runtime& rt) {
   if (!rt.ev.timer_active) raise_warning(rt, 250, Bytes::of("KILLTIMER"));
   ui(rt).layer.kill_timer(rt.ev.main_window, kTimerId);
   rt.ev.timer_active = false;
-  rt.in.handled = true;
 }
 
 void stmt_setcommand(Runtime& rt) {
   scan_argument(rt, SEP_REST, EXPECT_ANY);
   rt.ev.menu_command = rt.in.r.int_value;
-  rt.in.handled = true;
 }
 
 void stmt_waitvkey(Runtime& rt) {
@@ -45,7 +42,6 @@ void stmt_waitvkey(Runtime& rt) {
   ev.last_virtual_key = 0;
   wait_until(rt, WaitFor::VIRTUAL_KEY, [&] { return ev.last_virtual_key != 0; });
   ev.key_result = ev.last_key;
-  rt.in.handled = true;
 }
 
 void stmt_waitkey(Runtime& rt) {
@@ -54,7 +50,6 @@ void stmt_waitkey(Runtime& rt) {
   ev.last_key = ev.last_virtual_key = 0;
   wait_until(rt, WaitFor::KEY, [&] { return ev.last_key != 0 || ev.last_virtual_key != 0; });
   ev.key_result = ev.last_key;
-  rt.in.handled = true;
 }
 
 void stmt_waitbutton(Runtime& rt) {
@@ -63,7 +58,6 @@ void stmt_waitbutton(Runtime& rt) {
   ev.left_button_down = ev.right_button_down = false;
   ev.menu_command = 0;
   wait_until(rt, WaitFor::BUTTON, [&] { return ev.left_button_down || ev.right_button_down || ev.menu_command != 0; });
-  rt.in.handled = true;
 }
 
 void stmt_waitevent(Runtime& rt) {
@@ -82,7 +76,6 @@ void stmt_waitevent(Runtime& rt) {
   });
   ev.key_result = ev.last_key;
   ev.waiting_for_event = false;
-  rt.in.handled = true;
 }
 
 // The character the system's key translation makes of a key pressed alone.
