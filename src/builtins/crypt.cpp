@@ -1,6 +1,7 @@
 // CRYPTKEY and @CRYPT$.
 #include "builtins/crypt.h"
 
+#include "interp/handler_kit.h"
 #include "interp/scanner.h"
 
 namespace vk {
@@ -24,14 +25,13 @@ void stmt_cryptkey(Runtime& rt) {
   rt.fn.crypt_key.clear();
   scan_argument(rt, SEP_REST, EXPECT_RAW_TEXT);
   make_crypt_key(rt.fn.crypt_key, rt.in.r.text().bytes());
-  rt.in.handled = true;
 }
 
 void fn_crypt(Runtime& rt) {
   Registers& r = rt.in.r;
   scan_argument(rt, ')', EXPECT_TEXT);
   crypt_text(r.text(), rt.fn.crypt_key);
-  r.value_kind = KIND_TEXT;
+  set_text_result(rt);
 }
 
 }  // namespace vk

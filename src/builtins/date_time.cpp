@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "interp/errors.h"
+#include "interp/handler_kit.h"
 #include "interp/numbers.h"
 #include "interp/scanner.h"
 #include "interp/tokens.h"
@@ -69,7 +70,7 @@ void fn_time(Runtime& rt) {
     out.push('.');
     append_number(out, t.hundredths, 2);
   }
-  rt.in.r.value_kind = KIND_TEXT;
+  set_text_result(rt);
 }
 
 void fn_date(Runtime& rt) {
@@ -77,7 +78,7 @@ void fn_date(Runtime& rt) {
   const int form = rt.in.r.int_value & 15;
   const LocalTime t = rt.clock.now();
   Text& out = rt.in.r.text();
-  rt.in.r.value_kind = KIND_TEXT;
+  set_text_result(rt);
   switch (form) {
     case 1: long_date(out, t, false); break;
     case 2: long_date(out, t, true); break;
@@ -106,7 +107,7 @@ void fn_dtoc(Runtime& rt) {
   if (t.len != 8) raise_warning(rt, 202);
   const Bytes b = t.bytes();
   short_date(rt.in.r.text(), number_at(b, 6, 2), number_at(b, 4, 2), number_at(b, 0, 4), read_date_pattern());
-  rt.in.r.value_kind = KIND_TEXT;
+  set_text_result(rt);
 }
 
 void fn_ctod(Runtime& rt) {
@@ -125,7 +126,7 @@ void fn_ctod(Runtime& rt) {
   r.text().append(b.drop(month).take(2));
   r.text().append(b.drop(day).take(2));
   parse_long(r.text().bytes(), r.long_value);
-  r.value_kind = KIND_TEXT;
+  set_text_result(rt);
 }
 
 }  // namespace

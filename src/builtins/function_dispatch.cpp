@@ -3,6 +3,7 @@
 #include "builtins/function_dispatch.h"
 
 #include "interp/errors.h"
+#include "interp/handler_kit.h"
 #include "interp/scanner.h"
 #include "interp/tokens.h"
 #include "interp/variables.h"
@@ -93,8 +94,7 @@ void call_function(Runtime& rt, uint8_t token) {
   if (token >= 0x3D && token <= 0xFE) {
     if (const Handler h = rt.dispatch->functions[token]) {
       h(rt);
-      if (r.value_kind != KIND_TEXT) r.int_value = static_cast<int16_t>(r.long_value);
-      if (r.value_kind >= KIND_TEXT && r.value_kind <= KIND_LONG) r.float_value = r.long_value;
+      complete_function_result(r);
       return;
     }
   }
@@ -124,7 +124,6 @@ void stmt_parameters(Runtime& rt) {
       case VAR_FLOAT: v.floats.values[i] = p.floats[slot]; break;
     }
   }
-  in.handled = true;
 }
 
 }  // namespace vk

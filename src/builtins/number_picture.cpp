@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "interp/handler_kit.h"
 #include "interp/numbers.h"
 #include "interp/scanner.h"
 
@@ -292,7 +293,7 @@ void fn_format(Runtime& rt) {
   picture.set(r.text().bytes().take(kPictureLimit));
   scan_argument(rt, ')', EXPECT_ANY);
   format_picture(r.text(), picture.bytes(), r.float_value, rt.fn.decimal_separator, rt.fn.thousand_separator);
-  r.value_kind = KIND_TEXT;
+  set_text_result(rt);
 }
 
 }  // namespace vk

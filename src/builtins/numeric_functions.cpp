@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "interp/errors.h"
+#include "interp/handler_kit.h"
 #include "interp/real48.h"
 #include "interp/scanner.h"
 #include "interp/tokens.h"
@@ -48,29 +49,6 @@ bool real(Runtime& rt, double x, double& out) {
     return false;
   }
   return true;
-}
-
-// Stores a float result with its integer part; error 200 when the result is
-// no finite double.
-void set_float_result(Runtime& rt, double v) {
-  Registers& r = rt.in.r;
-  r.value_kind = KIND_FLOAT;
-  const double d = static_cast<double>(v);
-  if (!std::isfinite(d)) {
-    r.float_value = 0.0;
-    r.long_value = 0;
-    raise_error(rt, 200);
-    return;
-  }
-  r.float_value = d;
-  r.long_value = real48_trunc(d);
-}
-
-void set_long_result(Runtime& rt, int32_t l, uint8_t kind) {
-  Registers& r = rt.in.r;
-  r.long_value = l;
-  r.float_value = l;  // "the long result" for kinds 2 and 4 as well
-  r.value_kind = kind;
 }
 
 template <class LongOp, class Op>
@@ -123,7 +101,7 @@ void fn_idiv(Runtime& rt) {
     rt.in.r.value_kind = KIND_LONG;
     return;
   }
-  set_long_result(rt, div_long(a.l, b.l), KIND_LONG);
+  set_long_result(rt, div_long(a.l, b.l));
 }
 
 void fn_mod(Runtime& rt) {
@@ -134,27 +112,27 @@ void fn_mod(Runtime& rt) {
     rt.in.r.value_kind = KIND_FLOAT;
     return;
   }
-  set_long_result(rt, mod_long(a.l, b.i), KIND_FLOAT);
+  set_whole_float_result(rt, mod_long(a.l, b.i));
 }
 
 void fn_and(Runtime& rt) {
   Operand a, b;
   scan_two(rt, a, b);
-  set_long_result(rt, a.l & b.l, KIND_LONG);
+  set_long_result(rt, a.l & b.l);
 }
 void fn_or(Runtime& rt) {
   Operand a, b;
   scan_two(rt, a, b);
-  set_long_result(rt, a.l | b.l, KIND_FLOAT);
+  set_whole_float_result(rt, a.l | b.l);
 }
 void fn_xor(Runtime& rt) {
   Operand a, b;
   scan_two(rt, a, b);
-  set_long_result(rt, a.l ^ b.l, KIND_FLOAT);
+  set_whole_float_result(rt, a.l ^ b.l);
 }
 void fn_not(Runtime& rt) {
   const Operand a = scan_operand(rt, ')');
-  set_long_result(rt, a.l == 0 ? 1 : 0, KIND_LONG);
+  set_long_result(rt, a.l == 0 ? 1 : 0);
 }
 
 // The comparisons look at d = x1 - x2 through the 6-byte real, never at the
@@ -166,7 +144,7 @@ void compare(Runtime& rt, Test test) {
   double x1 = 0, x2 = 0;
   const bool ok = real(rt, a.x, x1) && real(rt, b.x, x2);
   const double d = ok ? static_cast<double>(x1 - x2) : 0.0;
-  set_long_result(rt, test(d) ? 1 : 0, KIND_INT);
+  set_int_result(rt, test(d) ? 1 : 0);
 }
 void fn_neq(Runtime& rt) { compare(rt, [](double d) { return d != 0; }); }
 void fn_equ(Runtime& rt) { compare(rt, [](double d) { return d == 0; }); }
@@ -183,14 +161,13 @@ void fn_abs(Runtime& rt) {
 
 void fn_int(Runtime& rt) {
   const Operand a = scan_operand(rt, ')');
-  set_long_result(rt, real48_trunc(a.x), KIND_LONG);
+  set_long_result(rt, real48_trunc(a.x));
 }
 
 void fn_rnd(Runtime& rt) {
   const Operand a = scan_operand(rt, ')');
   const uint16_t v = next_random(rt.fn.random_seed, static_cast<uint16_t>(a.i));
-  load_long(rt.in.r, v);
-  rt.in.r.value_kind = KIND_FLOAT;
+  set_whole_float_result(rt, v);
 }
 
 void fn_round(Runtime& rt) {
@@ -259,7 +236,6 @@ void stmt_randomize(Runtime& rt) {
   const LocalTime t = rt.clock.now();
   rt.fn.random_seed = static_cast<uint32_t>((t.hour << 8) | t.minute) |
                       (static_cast<uint32_t>((t.second << 8) | t.hundredths) << 16);
-  rt.in.handled = true;
 }
 
 }  // namespace

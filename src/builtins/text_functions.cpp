@@ -11,6 +11,7 @@
 #include "builtins/crypt.h"
 #include "builtins/number_picture.h"
 #include "interp/errors.h"
+#include "interp/handler_kit.h"
 #include "interp/numbers.h"
 #include "interp/real48.h"
 #include "interp/scanner.h"
@@ -26,13 +27,6 @@ constexpr int kErrSubstringNumber = 205;
 void scan_text(Runtime& rt, uint8_t separator, uint8_t expected, Text& out) {
   scan_argument(rt, separator, expected);
   out = rt.in.r.text();
-}
-
-void text_result(Runtime& rt) { rt.in.r.value_kind = KIND_TEXT; }
-
-void number_result(Runtime& rt, int32_t v) {
-  rt.in.r.long_value = v;
-  rt.in.r.value_kind = KIND_INT;
 }
 
 // -1, 0 or 1 by byte codes; a prefix sorts first.
@@ -53,19 +47,18 @@ int compare_arguments(Runtime& rt) {
 
 void fn_len(Runtime& rt) {
   scan_argument(rt, ')', EXPECT_ANY);
-  number_result(rt, rt.in.r.text().len);
+  set_int_result(rt, rt.in.r.text().len);
 }
 
 void fn_ord(Runtime& rt) {
   scan_argument(rt, ')', EXPECT_ANY);
   const Text& t = rt.in.r.text();
-  number_result(rt, t.len > 0 ? t.b[0] : 0);
+  set_int_result(rt, t.len > 0 ? t.b[0] : 0);
 }
 
 void fn_chr(Runtime& rt) {
   const uint8_t code = static_cast<uint8_t>(scan_int(rt, ')'));
-  rt.in.r.text().set(&code, 1);
-  text_result(rt);
+  set_text_result(rt, Bytes{&code, 1});
 }
 
 void fn_add(Runtime& rt) {
@@ -73,8 +66,7 @@ void fn_add(Runtime& rt) {
   scan_text(rt, ',', EXPECT_ANY, joined);
   scan_argument(rt, ')', EXPECT_ANY);
   joined.append(rt.in.r.text());
-  rt.in.r.new_text() = joined;
-  text_result(rt);
+  set_text_result(rt, joined);
 }
 
 void fn_mid(Runtime& rt) {
@@ -89,7 +81,7 @@ void fn_mid(Runtime& rt) {
   } else if (position <= s.len && count > 0) {
     out.set(s.bytes().drop(position - 1).take(count));
   }
-  text_result(rt);
+  set_text_result(rt);
 }
 
 void fn_del(Runtime& rt) {
@@ -108,7 +100,7 @@ void fn_del(Runtime& rt) {
       out.append(s.bytes().drop(position - 1 + count));
     }
   }
-  text_result(rt);
+  set_text_result(rt);
 }
 
 void fn_ins(Runtime& rt) {
@@ -125,14 +117,14 @@ void fn_ins(Runtime& rt) {
     out.append(inserted);
     out.append(s.bytes().drop(position - 1));
   }
-  text_result(rt);
+  set_text_result(rt);
 }
 
 void fn_instr(Runtime& rt) {
   Text needle;
   scan_text(rt, ',', EXPECT_ANY, needle);
   scan_argument(rt, ')', EXPECT_ANY);
-  number_result(rt, find_bytes(rt.in.r.text().bytes(), needle.bytes()));
+  set_int_result(rt, find_bytes(rt.in.r.text().bytes(), needle.bytes()));
 }
 
 void fn_replace(Runtime& rt) {
@@ -142,7 +134,7 @@ void fn_replace(Runtime& rt) {
   scan_argument(rt, ')', EXPECT_TEXT);
   Text& r = rt.in.r.text();
   replace_all(r, s.bytes(), pattern.bytes(), r.bytes());
-  text_result(rt);
+  set_text_result(rt);
 }
 
 void fn_substr(Runtime& rt) {
@@ -154,7 +146,7 @@ void fn_substr(Runtime& rt) {
   if (n < 1) {
     raise_error(rt, kErrSubstringNumber);
     out.clear();
-    text_result(rt);
+    set_text_result(rt);
     return;
   }
   const Bytes separator = out.bytes();
@@ -166,33 +158,33 @@ void fn_substr(Runtime& rt) {
   }
   if (const int p = find_bytes(element, separator)) element = element.take(p - 1);
   out.set(element);
-  text_result(rt);
+  set_text_result(rt);
 }
 
 void fn_trim(Runtime& rt) {
   scan_argument(rt, ')', EXPECT_ANY);
   trim_blanks(rt.in.r.text());
-  text_result(rt);
+  set_text_result(rt);
 }
 
 void fn_upper(Runtime& rt) {
   scan_argument(rt, ')', EXPECT_ANY);
   Text& t = rt.in.r.text();
   for (int i = 0; i < t.len; ++i) t.b[i] = upper_byte(t.b[i]);
-  text_result(rt);
+  set_text_result(rt);
 }
 
 void fn_lower(Runtime& rt) {
   scan_argument(rt, ')', EXPECT_ANY);
   Text& t = rt.in.r.text();
   for (int i = 0; i < t.len; ++i) t.b[i] = lower_byte(t.b[i]);
-  text_result(rt);
+  set_text_result(rt);
 }
 
-void fn_equ(Runtime& rt) { number_result(rt, compare_arguments(rt) == 0); }
-void fn_neq(Runtime& rt) { number_result(rt, compare_arguments(rt) != 0); }
-void fn_lt(Runtime& rt) { number_result(rt, compare_arguments(rt) < 0); }
-void fn_gt(Runtime& rt) { number_result(rt, compare_arguments(rt) > 0); }
+void fn_equ(Runtime& rt) { set_int_result(rt, compare_arguments(rt) == 0); }
+void fn_neq(Runtime& rt) { set_int_result(rt, compare_arguments(rt) != 0); }
+void fn_lt(Runtime& rt) { set_int_result(rt, compare_arguments(rt) < 0); }
+void fn_gt(Runtime& rt) { set_int_result(rt, compare_arguments(rt) > 0); }
 
 // A float by the number format; any other kind (a text too) formats the long
 // register as it stands.
@@ -200,7 +192,7 @@ void fn_str(Runtime& rt) {
   scan_argument(rt, ')', EXPECT_ANY);
   if (rt.in.r.value_kind == KIND_FLOAT) set_text_from_float(rt);
   else set_text_from_long(rt);
-  text_result(rt);
+  set_text_result(rt);
 }
 
 void fn_val(Runtime& rt) {
@@ -219,13 +211,13 @@ void fn_val(Runtime& rt) {
 void fn_ansi_to_oem(Runtime& rt) {
   scan_argument(rt, ')', EXPECT_TEXT);
   ansi_to_oem(rt.in.r.text(), rt.in.r.text().bytes());
-  text_result(rt);
+  set_text_result(rt);
 }
 
 void fn_oem_to_ansi(Runtime& rt) {
   scan_argument(rt, ')', EXPECT_TEXT);
   oem_to_ansi(rt.in.r.text(), rt.in.r.text().bytes());
-  text_result(rt);
+  set_text_result(rt);
 }
 
 // Both values are always evaluated; the chosen one is the result, marked as a
@@ -247,7 +239,7 @@ void fn_if(Runtime& rt) {
     r.float_value = saved_float;
     r.text() = saved_text;
   }
-  text_result(rt);
+  set_text_result(rt);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "builtins/code_pages.h"
 #include "interp/errors.h"
+#include "interp/handler_kit.h"
 #include "interp/scanner.h"
 #include "interp/tokens.h"
 #include "sys/files.h"
@@ -78,10 +79,9 @@ bool oem_console(const Runtime& rt) { return rt.io.oem_text; }
 
 // A text read from a field, for the program.
 void field_result(Runtime& rt, const std::string& field) {
-  Text& out = rt.in.r.new_text();
-  if (oem_console(rt)) oem_to_ansi(out, Text(field).bytes());
-  else out.set(field);
-  rt.in.r.value_kind = KIND_TEXT;
+  if (!oem_console(rt)) return set_text_result(rt, field);
+  oem_to_ansi(rt.in.r.new_text(), Text(field).bytes());
+  set_text_result(rt);
 }
 
 // A text from the program, for a field or a key.
@@ -92,18 +92,13 @@ std::string field_text(Runtime& rt, const Text& t) {
   return oem.str();
 }
 
-void number_result(Runtime& rt, int32_t v) {
-  rt.in.r.long_value = v;
-  rt.in.r.value_kind = KIND_LONG;
-}
-
 // The result of a write: 1, or 0 after the engine's error became a warning.
 void put_result(Runtime& rt) {
   if (tables(rt).state.failed()) {
     warn(rt);
-    number_result(rt, 0);
+    set_long_result(rt, 0);
   } else {
-    number_result(rt, 1);
+    set_long_result(rt, 1);
   }
 }
 
@@ -112,7 +107,7 @@ void fn_dbopen(Runtime& rt) {
   t.state.clear();
   const int n = table_number(rt, ',', false);
   scan_argument(rt, ')', EXPECT_RAW_TEXT);
-  number_result(rt, 0);
+  set_long_result(rt, 0);
   if (n < 0) return;
   t.current = n;
   t.slots[n].reset();  // a table still open there is closed first, its changes kept
@@ -126,32 +121,32 @@ void fn_dbopen(Runtime& rt) {
   table->go(db::kFirst);
   t.slots[n] = std::move(table);
   warn(rt);
-  number_result(rt, t.slots[n] ? t.slots[n]->record_count() : 0);
+  set_long_result(rt, t.slots[n] ? t.slots[n]->record_count() : 0);
 }
 
 void fn_dbselect(Runtime& rt) {
   Tables& t = tables(rt);
   t.state.clear();
   const int n = table_number(rt, ')', true);
-  number_result(rt, 0);
+  set_long_result(rt, 0);
   if (n < 0) return;
   t.current = n;
   warn(rt);
-  number_result(rt, t.slots[n]->record_count());
+  set_long_result(rt, t.slots[n]->record_count());
 }
 
 void fn_dbclose(Runtime& rt) {
   Tables& t = tables(rt);
   t.state.clear();
   const int n = table_number(rt, ')', true);
-  number_result(rt, 0);
+  set_long_result(rt, 0);
   if (n < 0) return;
   t.current = n;
   t.slots[n]->close();
   const int32_t count = t.slots[n]->record_count();
   t.slots[n].reset();
   warn(rt);
-  number_result(rt, count);
+  set_long_result(rt, count);
 }
 
 void fn_dbgo(Runtime& rt) {
@@ -165,12 +160,12 @@ void fn_dbgo(Runtime& rt) {
   else if (target.equals("BOTTOM") || target.equals(">|")) to = db::kLast;
   else if (target.equals("NEXT") || target.equals(">")) to = db::kNext;
   else if (target.equals("PREV") || target.equals("<")) to = db::kPrevious;
-  number_result(rt, 0);
+  set_long_result(rt, 0);
   db::DbfTable* table = table_for_function(rt);
   if (!table) return;
   table->go(to);
   warn(rt);
-  number_result(rt, table->current_record());
+  set_long_result(rt, table->current_record());
 }
 
 void fn_dbget(Runtime& rt) {
@@ -180,7 +175,7 @@ void fn_dbget(Runtime& rt) {
   db::DbfTable* table = table_for_function(rt);
   field_result(rt, table ? table->field_get(std::string_view(name)) : std::string());
   warn(rt);
-  rt.in.r.value_kind = KIND_TEXT;
+  set_text_result(rt);
 }
 
 void fn_dbgetn(Runtime& rt) {
@@ -190,7 +185,7 @@ void fn_dbgetn(Runtime& rt) {
   db::DbfTable* table = table_for_function(rt);
   field_result(rt, table ? table->field_get(number) : std::string());
   warn(rt);
-  rt.in.r.value_kind = KIND_TEXT;
+  set_text_result(rt);
 }
 
 // Splits an index list at "," and blanks into host paths of its files.
@@ -214,14 +209,14 @@ void fn_dbindex(Runtime& rt) {
   t.state.clear();
   scan_argument(rt, ')', EXPECT_RAW_TEXT);
   const Text list = rt.in.r.text();
-  number_result(rt, 0);
+  set_long_result(rt, 0);
   db::DbfTable* table = table_for_function(rt);
   if (!table) return;
   table->go(db::kFirst);
   table->set_index_files(index_files(rt, list.bytes()));
   const bool ok = !t.state.failed();
   t.state.clear();
-  number_result(rt, ok ? 1 : 0);
+  set_long_result(rt, ok ? 1 : 0);
 }
 
 void fn_dbseek(Runtime& rt) {
@@ -231,12 +226,12 @@ void fn_dbseek(Runtime& rt) {
   const std::string key = field_text(rt, rt.in.r.text());
   scan_argument(rt, ')', EXPECT_NUMBER);
   const bool full = rt.in.r.int_value != 0;
-  number_result(rt, 0);
+  set_long_result(rt, 0);
   db::DbfTable* table = table_for_function(rt);
   if (!table) return;
   t.state.full_length_keys = full;
   const bool found = table->seek(key);
-  number_result(rt, found ? table->current_record() : 0);
+  set_long_result(rt, found ? table->current_record() : 0);
 }
 
 void fn_dblocate(Runtime& rt) {
@@ -247,14 +242,14 @@ void fn_dblocate(Runtime& rt) {
   scan_argument(rt, ')', EXPECT_TEXT);
   Text search;
   upper_case(search, Text(field_text(rt, rt.in.r.text())).bytes());
-  number_result(rt, 0);
+  set_long_result(rt, 0);
   db::DbfTable* table = table_for_function(rt);
   if (!table) return;
   while (!table->at_end()) {
     Text value;
     upper_case(value, Text(table->field_get(std::string_view(field))).bytes());
     if (value.view().find(search.view()) != std::string_view::npos) {
-      number_result(rt, table->current_record());
+      set_long_result(rt, table->current_record());
       return;
     }
     table->go(db::kNext);
@@ -266,7 +261,7 @@ void fn_dblocate(Runtime& rt) {
 template <class Field>
 void put_field(Runtime& rt, Field field, const Text& value) {
   Tables& t = tables(rt);
-  number_result(rt, 0);
+  set_long_result(rt, 0);
   db::DbfTable* table = table_for_function(rt);
   if (!table) return;
   table->field_get(field);
@@ -298,24 +293,24 @@ void fn_dbwrite(Runtime& rt) {
   tables(rt).state.clear();
   scan_argument(rt, ')', EXPECT_NUMBER);
   const int32_t n = rt.in.r.long_value;
-  number_result(rt, 0);
+  set_long_result(rt, 0);
   db::DbfTable* table = table_for_function(rt);
   if (!table) return;
   table->write_record(n == 0 ? table->current_record() : n);
   warn(rt);
-  number_result(rt, table->current_record());
+  set_long_result(rt, table->current_record());
 }
 
 // Functions without arguments on the current table.
 template <class Op, class Result>
 void simple(Runtime& rt, Op op, Result result, bool warns) {
   tables(rt).state.clear();
-  number_result(rt, 0);
+  set_long_result(rt, 0);
   db::DbfTable* table = table_for_function(rt);
   if (!table) return;
   op(*table);
   if (warns) warn(rt);
-  number_result(rt, result(*table));
+  set_long_result(rt, result(*table));
 }
 
 void fn_dbdelete(Runtime& rt) {
@@ -336,7 +331,7 @@ void fn_dbmemo(Runtime& rt) {
   tables(rt).state.clear();
   scan_argument(rt, ')', EXPECT_TEXT);
   const std::string name = rt.in.r.text().str();
-  number_result(rt, -1);
+  set_long_result(rt, -1);
   db::DbfTable* table = table_for_function(rt);
   if (!table) return;
   const std::string text = table->field_get(std::string_view(name));
@@ -350,7 +345,7 @@ void fn_dbmemo(Runtime& rt) {
     rt.item_list.add(t);
   }
   warn(rt);
-  number_result(rt, table->memo_result());
+  set_long_result(rt, table->memo_result());
 }
 
 void fn_dbmemoput(Runtime& rt) {
@@ -358,7 +353,7 @@ void fn_dbmemoput(Runtime& rt) {
   t.state.clear();
   scan_argument(rt, ')', EXPECT_TEXT);
   const std::string name = rt.in.r.text().str();
-  number_result(rt, 0);
+  set_long_result(rt, 0);
   db::DbfTable* table = table_for_function(rt);
   if (!table) return;
   const std::string text = table->field_get(std::string_view(name));
@@ -378,7 +373,6 @@ void stmt_dbcreate(Runtime& rt) {
   scan_argument(rt, SEP_REST, EXPECT_RAW_TEXT);
   const std::string table = host_name(rt, rt.in.r.text(), ".DBF");
   if (!db::DbfTable::create_from_file(t.state, definition, table)) warn(rt);
-  rt.in.handled = true;
 }
 
 void stmt_dbmakeindex(Runtime& rt) {
@@ -388,7 +382,6 @@ void stmt_dbmakeindex(Runtime& rt) {
   const std::string expression = rt.in.r.text().str();
   scan_argument(rt, SEP_REST, EXPECT_RAW_TEXT);
   const std::string name = index_host_name(rt, rt.in.r.text());
-  rt.in.handled = true;
   db::DbfTable* table = current_table(rt);
   if (!table) {
     raise_warning(rt, 610);
@@ -414,21 +407,18 @@ bool sv_dbreclen(Runtime& rt) { return table_value(rt, [](db::DbfTable& t, Regis
 bool sv_dbrecno(Runtime& rt) { return table_value(rt, [](db::DbfTable& t, Registers& r) { r.long_value = t.current_record(); }); }
 bool sv_dbfields(Runtime& rt) { return table_value(rt, [](db::DbfTable& t, Registers& r) { r.int_value = int16_t(t.field_count()); }); }
 bool sv_dbdate(Runtime& rt) {
-  rt.in.r.new_text().clear();
-  rt.in.r.value_kind = KIND_TEXT;
+  set_text_result(rt, "");
   return table_value(rt, [](db::DbfTable& t, Registers& r) { r.new_text().set(t.update_date()); });
 }
 bool sv_dbftype(Runtime& rt) {
-  rt.in.r.new_text().clear();
-  rt.in.r.value_kind = KIND_TEXT;
+  set_text_result(rt, "");
   return table_value(rt, [](db::DbfTable& t, Registers& r) { r.new_text().push(uint8_t(t.field_info().type)); });
 }
 bool sv_dbfdec(Runtime& rt) { return table_value(rt, [](db::DbfTable& t, Registers& r) { r.int_value = int16_t(t.field_info().decimals); }); }
 bool sv_dbflen(Runtime& rt) { return table_value(rt, [](db::DbfTable& t, Registers& r) { r.int_value = int16_t(t.field_info().length); }); }
 bool sv_dbfnum(Runtime& rt) { return table_value(rt, [](db::DbfTable& t, Registers& r) { r.int_value = int16_t(t.field_info().number); }); }
 bool sv_dbfname(Runtime& rt) {
-  rt.in.r.new_text().clear();
-  rt.in.r.value_kind = KIND_TEXT;
+  set_text_result(rt, "");
   return table_value(rt, [](db::DbfTable& t, Registers& r) { r.new_text().set(t.field_info().name); });
 }
 bool sv_dbdeleted(Runtime& rt) { return table_value(rt, [](db::DbfTable& t, Registers& r) { r.int_value = t.deleted() ? 1 : 0; }); }

@@ -3,8 +3,8 @@
 #include "interp/arrays.h"
 
 #include "interp/errors.h"
+#include "interp/handler_kit.h"
 #include "interp/numbers.h"
-#include "interp/real48.h"
 #include "interp/scanner.h"
 
 namespace vk {
@@ -19,12 +19,10 @@ void dim(Runtime& rt, std::vector<V>& cells, int16_t& bound, int twice_error) {
   const int n = rt.in.r.int_value;
   if (n > kMaxArrayBound || n < 0) {
     raise_error(rt, 231);
-    rt.in.handled = true;
     return;
   }
   bound = static_cast<int16_t>(n);
   cells.assign(static_cast<size_t>(n) + 1, V());
-  rt.in.handled = true;
 }
 
 // Scans "index =" and answers the index, or -1 after error 207.
@@ -65,7 +63,6 @@ void stmt_elem_int(Runtime& rt) {
     scan_argument(rt, SEP_REST, EXPECT_ANY);
     a.ints[i] = rt.in.r.int_value;
   }
-  rt.in.handled = true;
 }
 
 void stmt_elem_long(Runtime& rt) {
@@ -75,7 +72,6 @@ void stmt_elem_long(Runtime& rt) {
     scan_argument(rt, SEP_REST, EXPECT_ANY);
     a.longs[i] = rt.in.r.long_value;
   }
-  rt.in.handled = true;
 }
 
 void stmt_elem_float(Runtime& rt) {
@@ -85,7 +81,6 @@ void stmt_elem_float(Runtime& rt) {
     scan_argument(rt, SEP_REST, EXPECT_ANY);
     a.floats[i] = rt.in.r.float_value;
   }
-  rt.in.handled = true;
 }
 
 void stmt_elem_text(Runtime& rt) {
@@ -95,38 +90,30 @@ void stmt_elem_text(Runtime& rt) {
     scan_argument(rt, SEP_REST, EXPECT_ANY);
     a.texts[i] = rt.in.r.text();
   }
-  rt.in.handled = true;
 }
 
+// After a bad index the result has the element's kind and keeps the registers
+// as the index left them (the bound as text).
 void fn_elem_int(Runtime& rt) {
   const int i = function_index(rt, rt.in.arrays.int_bound);
-  Registers& r = rt.in.r;
-  r.value_kind = KIND_INT;
-  if (i >= 0) load_long(r, rt.in.arrays.ints[i]);
+  set_int_result(rt, i >= 0 ? rt.in.arrays.ints[i] : rt.in.r.long_value);
 }
 
 void fn_elem_long(Runtime& rt) {
   const int i = function_index(rt, rt.in.arrays.long_bound);
-  Registers& r = rt.in.r;
-  r.value_kind = KIND_LONG;
-  if (i >= 0) load_long(r, rt.in.arrays.longs[i]);
+  set_long_result(rt, i >= 0 ? rt.in.arrays.longs[i] : rt.in.r.long_value);
 }
 
 void fn_elem_float(Runtime& rt) {
   const int i = function_index(rt, rt.in.arrays.float_bound);
-  Registers& r = rt.in.r;
-  r.value_kind = KIND_FLOAT;
-  if (i >= 0) {
-    r.float_value = rt.in.arrays.floats[i];
-    r.long_value = real48_trunc(r.float_value);
-  }
+  if (i >= 0) set_float_result(rt, rt.in.arrays.floats[i]);
+  else rt.in.r.value_kind = KIND_FLOAT;
 }
 
 void fn_elem_text(Runtime& rt) {
   const int i = function_index(rt, rt.in.arrays.text_bound);
-  Registers& r = rt.in.r;
-  r.value_kind = KIND_TEXT;
-  if (i >= 0) r.text() = rt.in.arrays.texts[i];
+  if (i >= 0) set_text_result(rt, rt.in.arrays.texts[i]);
+  else set_text_result(rt);
 }
 
 }  // namespace vk

@@ -101,7 +101,6 @@ bool search_block_end(Runtime& rt, uint8_t open_a, uint8_t open_b, uint8_t close
 void if_statement(Runtime& rt, bool invert, int not_found) {
   scan_argument(rt, SEP_REST, EXPECT_ANY);
   if (!holds(rt, invert) && !search_if_end(rt, true)) raise_error(rt, not_found);
-  rt.in.handled = true;
 }
 
 void stmt_if(Runtime& rt) { if_statement(rt, false, 106); }
@@ -110,7 +109,6 @@ void stmt_ifnot(Runtime& rt) { if_statement(rt, true, 107); }
 // ELSE or ELSEIF reached after the branch before it ran.
 void stmt_else(Runtime& rt) {
   if (!search_if_end(rt, false)) raise_error(rt, 107);
-  rt.in.handled = true;
 }
 
 void while_statement(Runtime& rt, bool invert) {
@@ -128,7 +126,6 @@ void while_statement(Runtime& rt, bool invert) {
       raise_error(rt, 109);
     }
   }
-  in.handled = true;
 }
 
 void stmt_while(Runtime& rt) { while_statement(rt, false); }
@@ -142,7 +139,6 @@ void stmt_endwhile(Runtime& rt) {
     in.current_line = in.while_stack[in.while_depth] - 1;
     --in.while_depth;
   }
-  in.handled = true;
 }
 
 // Pushes a call frame for the current line; false (after error 114) when the
@@ -175,10 +171,7 @@ int find_label(const Runtime& rt, const Text& key) {
 void jump(Runtime& rt, bool with_frame) {
   Interp& in = rt.in;
   scan_argument(rt, SEP_REST, EXPECT_TEXT);
-  if (with_frame && !push_frame(rt)) {
-    in.handled = true;
-    return;
-  }
+  if (with_frame && !push_frame(rt)) return;
   Text& key = in.r.text();
   key.push(':');
   upper_case(key);
@@ -203,7 +196,6 @@ void jump(Runtime& rt, bool with_frame) {
   } else {
     raise_error(rt, 113, key);
   }
-  in.handled = true;
 }
 
 void stmt_goto(Runtime& rt) { jump(rt, false); }
@@ -211,21 +203,18 @@ void stmt_gosub(Runtime& rt) { jump(rt, true); }
 
 void stmt_proc(Runtime& rt) {
   if (!search_block_end(rt, stmt::PROC, stmt::PROC, stmt::ENDPROC)) raise_error(rt, 115);
-  rt.in.handled = true;
 }
 
 void return_from_call(Runtime& rt, int no_call_error) {
   Interp& in = rt.in;
   if (in.gosub_depth == 0) {
     raise_error(rt, no_call_error);
-    in.handled = true;
     return;
   }
   const Frame& f = in.frames[in.gosub_depth];
   in.current_line = f.return_line;
   release_variables_above(rt, f.counts);
   --in.gosub_depth;
-  in.handled = true;
 }
 
 void store_slot(Runtime& rt, int slot) {
@@ -254,10 +243,7 @@ void stmt_endproc(Runtime& rt) { return_from_call(rt, 112); }
 
 void procedure_call(Runtime& rt) {
   Interp& in = rt.in;
-  if (!push_frame(rt)) {
-    in.handled = true;
-    return;
-  }
+  if (!push_frame(rt)) return;
   const Bytes a = in.args;
   in.current_line = (a.n > 0 ? a[0] : 0) | ((a.n > 1 ? a[1] : 0) << 8);
   in.args = a.drop(2);
@@ -270,7 +256,6 @@ void procedure_call(Runtime& rt) {
       store_slot(rt, i);
     }
   }
-  in.handled = true;
 }
 
 void install_control_flow(Dispatch& d) {

@@ -88,7 +88,6 @@ void end_program(Runtime& rt, int exit_code) {
 void stmt_errormode(Runtime& rt) {
   scan_argument(rt, SEP_REST, EXPECT_ANY);
   rt.in.error_mode = rt.in.r.int_value;
-  rt.in.handled = true;
 }
 
 }  // namespace vk

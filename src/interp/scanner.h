@@ -2,6 +2,7 @@
 // separator, evaluates it into the value registers and checks its kind.
 #pragma once
 #include "interp/errors.h"
+#include "interp/handler_kit.h"
 #include "interp/real48.h"
 #include "interp/state.h"
 
@@ -110,8 +111,7 @@ inline void scan_argument(Runtime& rt, uint8_t separator, uint8_t expected) {
       r.value_kind = KIND_NONE;
       in.args = Bytes{args.p + 2, args.n - 2};
       h(rt);
-      if (r.value_kind != KIND_TEXT) r.int_value = static_cast<int16_t>(r.long_value);
-      if (r.value_kind >= KIND_TEXT && r.value_kind <= KIND_LONG) r.float_value = r.long_value;
+      complete_function_result(r);
       scan_detail::after_function_call(in, separator);
       scan_detail::check_kind(rt, expected);
       return;

@@ -176,6 +176,8 @@ struct Interp {
   int current_line = 0;  // 0 before the first statement
   uint8_t statement_token = 0;
   Bytes args;  // argument text still to be read
+  // Set by the statement loop: the line's statement was run by a handler or
+  // skipped by its condition; false when the line became a procedure call.
   bool handled = false;
   bool stop_requested = false;
   int statement_counter = 0;

@@ -10,60 +10,59 @@
 namespace vk {
 namespace {
 
-void mark_handled(Runtime& rt) { rt.in.handled = true; }
+// Comments, DEF lines (their bodies run only when called), ENDIF and NOP:
+// claiming the line is all there is to do.
+void stmt_nothing(Runtime&) {}
 
-void stmt_expression(Runtime& rt) {
-  scan_argument(rt, SEP_REST, EXPECT_ANY);
-  rt.in.handled = true;
-}
+void stmt_expression(Runtime& rt) { scan_argument(rt, SEP_REST, EXPECT_ANY); }
 
-void stmt_end(Runtime& rt) {
-  rt.in.stop_requested = true;
-  rt.in.handled = true;
-}
+void stmt_end(Runtime& rt) { rt.in.stop_requested = true; }
 
 void stmt_decimals(Runtime& rt) {
   scan_argument(rt, SEP_REST, EXPECT_NUMBER);
   rt.in.number_decimals = rt.in.r.int_value;
-  rt.in.handled = true;
 }
 
 void stmt_numwidth(Runtime& rt) {
   scan_argument(rt, SEP_REST, EXPECT_NUMBER);
   rt.in.number_width = rt.in.r.int_value;
-  rt.in.handled = true;
 }
 
-// A single-line condition: evaluates it and either takes the statement after
-// the colon as the line's statement or skips the line.
-void single_line_condition(Runtime& rt, bool run_when_true) {
+// A single-line condition: evaluates it and either makes the statement after
+// the colon the line's statement (true) or skips the line (false). An empty
+// statement after the colon does nothing, so it skips the line too.
+bool single_line_condition(Runtime& rt, bool run_when_true) {
   Interp& in = rt.in;
   scan_argument(rt, ':', EXPECT_ANY);
   if (!in.args.empty() && in.args.front() == ':') in.args = in.args.drop(1);
   const bool run = (in.r.int_value != 0) == run_when_true;
-  if (!run || in.args.empty()) {
-    // An empty statement after the colon does nothing.
-    in.handled = true;
-    return;
-  }
+  if (!run || in.args.empty()) return false;
   in.statement_token = in.args.front();
   in.args = in.args.drop(1);
+  return true;
 }
 
 }  // namespace
 
 void execute_line(Runtime& rt, Bytes line) {
   Interp& in = rt.in;
-  in.handled = false;
   in.statement_token = line.n > 0 ? line[0] : 0;
   in.args = line.drop(1);
-  if (in.statement_token == stmt::WHEN) single_line_condition(rt, true);
-  if (!in.handled && in.statement_token == stmt::UNLESS) single_line_condition(rt, false);
-  if (!in.handled) {
-    const Handler h = rt.dispatch->statements[in.statement_token];
-    if (h) h(rt);
+  // WHEN may lead to UNLESS, not the other way round.
+  if ((in.statement_token == stmt::WHEN && !single_line_condition(rt, true)) ||
+      (in.statement_token == stmt::UNLESS && !single_line_condition(rt, false))) {
+    in.handled = true;
+    return;
   }
-  if (!in.handled) procedure_call(rt);
+  // A token with a handler is its statement, whatever the handler does; any
+  // other token calls the procedure whose line follows it.
+  if (const Handler h = rt.dispatch->statements[in.statement_token]) {
+    h(rt);
+    in.handled = true;
+  } else {
+    in.handled = false;
+    procedure_call(rt);
+  }
 }
 
 void run_statement_loop(Runtime& rt) {
@@ -82,10 +81,10 @@ void run_statement_loop(Runtime& rt) {
 }
 
 void install_loop_statements(Dispatch& d) {
-  d.statements[stmt::COMMENT] = mark_handled;
-  d.statements[stmt::DEF] = mark_handled;
-  d.statements[stmt::ENDIF] = mark_handled;
-  d.statements[stmt::NOP] = mark_handled;
+  d.statements[stmt::COMMENT] = stmt_nothing;
+  d.statements[stmt::DEF] = stmt_nothing;
+  d.statements[stmt::ENDIF] = stmt_nothing;
+  d.statements[stmt::NOP] = stmt_nothing;
   d.statements[stmt::EXPRESSION] = stmt_expression;
   d.statements[stmt::END] = stmt_end;
   d.statements[stmt::DECIMALS] = stmt_decimals;

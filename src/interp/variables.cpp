@@ -52,7 +52,6 @@ void change_int(Runtime& rt, int delta_sign, bool with_value) {
     delta = rt.in.r.int_value;
   }
   if (var) *var = static_cast<int16_t>(static_cast<uint16_t>(*var) + static_cast<uint16_t>(delta_sign * delta));
-  rt.in.handled = true;
 }
 
 }  // namespace
@@ -141,7 +140,6 @@ void stmt_declare(Runtime& rt) {
   while (!rt.in.r.end_of_args) {
     if (read_declared_name(rt)) create_variable(rt, var_kind_of(rt.in.r.text().bytes()), rt.in.r.text().bytes());
   }
-  rt.in.handled = true;
 }
 
 // Splits "name = rest" for LET through the statement's name memo; returns the
@@ -193,7 +191,6 @@ void stmt_let(Runtime& rt) {
     if (nm->kind == VAR_LONG) v.longs.values[nm->index] = r.long_value;
     else if (nm->kind == VAR_INT) v.ints.values[nm->index] = r.int_value;
     else v.floats.values[nm->index] = r.float_value;
-    in.handled = true;
     return;
   }
   Text scratch;
@@ -226,7 +223,6 @@ void stmt_let(Runtime& rt) {
     }
   }
   if (!assigned) raise_error(rt, 215, name);
-  in.handled = true;
 }
 
 void stmt_inc(Runtime& rt) { change_int(rt, 1, false); }

@@ -77,7 +77,6 @@ void stmt_print(Runtime& rt) {
   r.end_of_args = false;
   if (in.args.empty()) {
     write_text(rt, 0, kLineEnd, 2);
-    in.handled = true;
     return;
   }
   const int target = read_target(rt);
@@ -92,16 +91,12 @@ void stmt_print(Runtime& rt) {
       else if (r.separator_found == ' ') write_text(rt, target, kLineEnd, 2);
     }
   }
-  in.handled = true;
 }
 
 void stmt_input(Runtime& rt) {
   Interp& in = rt.in;
   const int target = read_target(rt);
-  if (target < 0) {
-    in.handled = true;
-    return;
-  }
+  if (target < 0) return;
   Text name;
   upper_case(name, in.args.take(kMaxNameLength));
   Variables& v = in.vars;
@@ -144,19 +139,16 @@ void stmt_input(Runtime& rt) {
   }
   if (!assigned) raise_error(rt, 215, name);
   if (target == 0) write_text(rt, 0, kLineEnd, 2);
-  in.handled = true;
 }
 
 void stmt_textwidth(Runtime& rt) {
   scan_argument(rt, SEP_REST, EXPECT_NUMBER);
   rt.io.text_width = rt.in.r.int_value;
-  rt.in.handled = true;
 }
 
 void stmt_filemode(Runtime& rt) {
   scan_argument(rt, SEP_REST, EXPECT_ANY);
   rt.start.file_open_mode = static_cast<uint8_t>(rt.in.r.int_value);
-  rt.in.handled = true;
 }
 
 }  // namespace vk

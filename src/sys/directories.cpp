@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "interp/errors.h"
+#include "interp/handler_kit.h"
 #include "interp/scanner.h"
 #include "interp/tokens.h"
 #include "sys/files.h"
@@ -23,13 +24,7 @@ std::string scan_name(Runtime& rt, uint8_t separator, uint8_t expected) {
   return rt.in.r.text().str();
 }
 
-void text_result(Runtime& rt, std::string_view s) {
-  rt.in.r.new_text().set(s);
-  rt.in.r.value_kind = KIND_TEXT;
-}
-
 void stmt_copy(Runtime& rt) {
-  rt.in.handled = true;
   rt.io.pending_error = 0;
   Files& fs = files(rt);
   const std::string from = scan_name(rt, '>', EXPECT_RAW_TEXT);
@@ -80,7 +75,6 @@ std::string scan_dir_name(Runtime& rt) {
 }
 
 void stmt_chdir(Runtime& rt) {
-  rt.in.handled = true;
   const std::string n = scan_dir_name(rt);
   dos::DosFs& fs = files(rt).fs;
   rt.io.dos_error = 0;
@@ -96,21 +90,17 @@ void stmt_chdir(Runtime& rt) {
 }
 
 void stmt_mkdir(Runtime& rt) {
-  rt.in.handled = true;
   const std::string n = scan_dir_name(rt);
   rt.io.dos_error = files(rt).fs.make_dir(n);
 }
 
 void stmt_rmdir(Runtime& rt) {
-  rt.in.handled = true;
   const std::string n = scan_dir_name(rt);
   rt.io.dos_error = files(rt).fs.remove_dir(n);
 }
 
 void fn_filesize(Runtime& rt) {
   const std::string n = scan_name(rt, ')', EXPECT_RAW_TEXT);
-  rt.in.r.value_kind = KIND_LONG;
-  rt.in.r.long_value = 0;
   Files& fs = files(rt);
   dos::File f;
   int64_t size = 0;
@@ -122,16 +112,15 @@ void fn_filesize(Runtime& rt) {
   } else {
     f.size(size);
   }
-  rt.in.r.value_kind = KIND_LONG;
-  rt.in.r.long_value = static_cast<int32_t>(size > INT32_MAX ? INT32_MAX : size);
+  set_long_result(rt, static_cast<int32_t>(size > INT32_MAX ? INT32_MAX : size));
 }
 
 // A found entry as the program sees it: directories in square brackets.
 void found_result(Runtime& rt, uint16_t e, const dos::FoundEntry& f) {
   rt.io.dos_error = e;
-  if (e) return text_result(rt, {});
-  if (f.info.attr & dos::ATTR_DIRECTORY) text_result(rt, "[" + f.name + "]");
-  else text_result(rt, f.name);
+  if (e) return set_text_result(rt, "");
+  if (f.info.attr & dos::ATTR_DIRECTORY) set_text_result(rt, "[" + f.name + "]");
+  else set_text_result(rt, f.name);
 }
 
 void fn_findfirst(Runtime& rt) {
@@ -162,7 +151,7 @@ void fn_getdir(Runtime& rt) {
   const char drive = scan_drive(rt);
   std::string dir;
   if (const uint16_t e = files(rt).fs.current_dir(drive, dir)) rt.io.dos_error = e;
-  text_result(rt, dir);
+  set_text_result(rt, dir);
 }
 
 void disk_result(Runtime& rt, bool total_size) {
@@ -173,8 +162,7 @@ void disk_result(Runtime& rt, bool total_size) {
     const uint64_t n = total_size ? total : free;
     v = n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);  // no wrap above 2 GiB
   }
-  rt.in.r.long_value = v;
-  rt.in.r.value_kind = KIND_LONG;
+  set_long_result(rt, v);
 }
 
 void fn_disksize(Runtime& rt) { disk_result(rt, true); }
@@ -184,13 +172,13 @@ void fn_diskfree(Runtime& rt) { disk_result(rt, false); }
 // of the short-name query is that it is empty for a name that does not exist.
 void fn_shortname(Runtime& rt) {
   const std::string n = scan_name(rt, ')', EXPECT_TEXT);
-  if (long_file_names_supported(rt) && !files(rt).fs.exists(n)) return text_result(rt, {});
-  text_result(rt, n);
+  if (long_file_names_supported(rt) && !files(rt).fs.exists(n)) return set_text_result(rt, "");
+  set_text_result(rt, n);
 }
 
 void fn_longname(Runtime& rt) {
   const std::string n = scan_name(rt, ')', EXPECT_TEXT);
-  text_result(rt, long_file_names_supported(rt) ? files(rt).fs.long_name(n) : n);
+  set_text_result(rt, long_file_names_supported(rt) ? files(rt).fs.long_name(n) : n);
 }
 
 // ---- system variables ----
@@ -206,14 +194,14 @@ bool sv_ioresult(Runtime& rt) {
 bool sv_drive(Runtime& rt) {
   std::string dir;
   files(rt).fs.current_dir(0, dir);
-  text_result(rt, dir.substr(0, 2));
+  set_text_result(rt, dir.substr(0, 2));
   return true;
 }
 
 // The Windows folders live on drive C:, made on first use.
 bool windows_folder(Runtime& rt, std::string_view dir) {
   files(rt).fs.exists(dir);
-  text_result(rt, dir);
+  set_text_result(rt, dir);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "interp/errors.h"
+#include "interp/handler_kit.h"
 #include "interp/numbers.h"
 #include "interp/scanner.h"
 #include "interp/tokens.h"
@@ -83,11 +84,6 @@ int scan_handle_argument(Runtime& rt) {
   return h;
 }
 
-void long_result(Runtime& rt, int32_t v, uint8_t kind) {
-  rt.in.r.long_value = v;
-  rt.in.r.value_kind = kind;
-}
-
 // Reading: the next byte of the text channel, or -1 at the end of the data.
 int peek_text(Runtime& rt, TextChannel& c) {
   if (c.pos < c.len) return c.buf[c.pos];
@@ -120,14 +116,12 @@ void stmt_assign(Runtime& rt) {
     // name itself.
     f.text.bound = f.bytes.bound = f.name.str();
   }
-  rt.in.handled = true;
 }
 
 enum class TextOpen { Read, Rewrite, Append };
 
 void open_text(Runtime& rt, TextOpen how) {
   const int h = scan_handle(rt, SEP_REST);
-  rt.in.handled = true;
   if (!h) return;
   Files& fs = files(rt);
   TextChannel& c = fs.records[h].text;
@@ -178,7 +172,6 @@ void stmt_append(Runtime& rt) { open_text(rt, TextOpen::Append); }
 
 void stmt_close(Runtime& rt) {
   const int h = scan_handle(rt, SEP_REST);
-  rt.in.handled = true;
   if (!h) return;
   TextChannel& c = files(rt).records[h].text;
   if (c.mode == TextChannel::CLOSED) return store(rt, kIoNotOpen);
@@ -187,7 +180,6 @@ void stmt_close(Runtime& rt) {
 
 void stmt_erase(Runtime& rt) {
   const int h = scan_handle(rt, SEP_REST);
-  rt.in.handled = true;
   if (!h) return;
   Files& fs = files(rt);
   const TextChannel& c = fs.records[h].text;
@@ -197,7 +189,6 @@ void stmt_erase(Runtime& rt) {
 
 void stmt_rename(Runtime& rt) {
   const int h = scan_handle(rt, ',');
-  rt.in.handled = true;
   if (!h) return;
   scan_argument(rt, SEP_REST, EXPECT_TEXT);
   const Text to = rt.in.r.text();
@@ -218,7 +209,6 @@ void stmt_rename(Runtime& rt) {
 
 void stmt_setattr(Runtime& rt) {
   const int h = scan_handle(rt, ',');
-  rt.in.handled = true;
   if (!h) return;
   scan_argument(rt, SEP_REST, EXPECT_ANY);
   const uint8_t attr = static_cast<uint8_t>(rt.in.r.int_value);
@@ -228,7 +218,6 @@ void stmt_setattr(Runtime& rt) {
 
 void stmt_openrw(Runtime& rt) {
   const int h = scan_handle(rt, SEP_REST);
-  rt.in.handled = true;
   if (!h) return;
   rt.io.pending_error = 0;
   Files& fs = files(rt);
@@ -256,13 +245,11 @@ ByteChannel* open_bytes(Runtime& rt, int h) {
 
 void stmt_closerw(Runtime& rt) {
   const int h = scan_handle(rt, SEP_REST);
-  rt.in.handled = true;
   if (ByteChannel* c = open_bytes(rt, h)) store(rt, c->file.close());
 }
 
 void stmt_putbyte(Runtime& rt) {
   const int h = scan_handle(rt, ',');
-  rt.in.handled = true;
   if (!h) return;
   scan_argument(rt, SEP_REST, EXPECT_ANY);
   const uint8_t b = static_cast<uint8_t>(rt.in.r.int_value);
@@ -274,7 +261,6 @@ void stmt_putbyte(Runtime& rt) {
 
 void stmt_seek(Runtime& rt) {
   const int h = scan_handle(rt, ',');
-  rt.in.handled = true;
   if (!h) return;
   scan_argument(rt, SEP_REST, EXPECT_ANY);
   const int32_t pos = rt.in.r.long_value;
@@ -284,7 +270,6 @@ void stmt_seek(Runtime& rt) {
 void stmt_longnames(Runtime& rt) {
   scan_argument(rt, SEP_REST, EXPECT_ANY);
   rt.start.long_name_mode = rt.in.r.int_value;
-  rt.in.handled = true;
 }
 
 // ---- functions ----
@@ -297,19 +282,19 @@ void fn_getbyte(Runtime& rt) {
     store(rt, e ? e : got == 1 ? 0 : kIoReadPastEnd);
     if (got != 1) b = 0;
   }
-  long_result(rt, b, KIND_INT);
+  set_int_result(rt, b);
 }
 
 void fn_filepos(Runtime& rt) {
   int64_t pos = 0;
   if (ByteChannel* c = open_bytes(rt, scan_handle_argument(rt))) store(rt, c->file.position(pos));
-  long_result(rt, static_cast<int32_t>(pos), KIND_LONG);
+  set_long_result(rt, static_cast<int32_t>(pos));
 }
 
 void fn_lof(Runtime& rt) {
   int64_t size = 0;
   if (ByteChannel* c = open_bytes(rt, scan_handle_argument(rt))) store(rt, c->file.size(size));
-  long_result(rt, static_cast<int32_t>(size > INT32_MAX ? INT32_MAX : size), KIND_LONG);
+  set_long_result(rt, static_cast<int32_t>(size > INT32_MAX ? INT32_MAX : size));
 }
 
 void fn_eof(Runtime& rt) {
@@ -321,7 +306,7 @@ void fn_eof(Runtime& rt) {
     else if (c.mode == TextChannel::OUTPUT) store(rt, kIoNotForReading);
     else at_end = text_at_end(rt, c) ? 1 : 0;
   }
-  long_result(rt, at_end, KIND_INT);
+  set_int_result(rt, at_end);
 }
 
 void fn_fileattr(Runtime& rt) {
@@ -333,7 +318,7 @@ void fn_fileattr(Runtime& rt) {
     if (const uint16_t e = fs.fs.get_info(fs.records[h].text.bound, info)) rt.io.dos_error = e;
     else attr = info.attr;
   }
-  long_result(rt, attr, KIND_INT);
+  set_int_result(rt, attr);
 }
 
 void fn_filedate(Runtime& rt) {
@@ -351,7 +336,7 @@ void fn_filedate(Runtime& rt) {
     }
   }
   format_long(rt.in.r.new_text(), year * 10000 + month * 100 + day, 8);
-  rt.in.r.value_kind = KIND_TEXT;
+  set_text_result(rt);
 }
 
 }  // namespace

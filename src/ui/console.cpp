@@ -265,7 +265,6 @@ void stmt_cls(Runtime& rt) {
   invalidate_main(rt);
   update_main(rt);
   show_pixels(rt, 0, 0, u.window_surface.width, u.window_surface.height);
-  in.handled = true;
 }
 
 void stmt_color(Runtime& rt) {
@@ -278,7 +277,6 @@ void stmt_color(Runtime& rt) {
   Console& c = ui(rt).console;
   c.attribute = static_cast<uint8_t>((background << 4) | foreground);
   if (c.created) begin_console_drawing(rt);
-  in.handled = true;
 }
 
 void stmt_font(Runtime& rt) {
@@ -290,7 +288,6 @@ void stmt_font(Runtime& rt) {
     ui(rt).console.font = static_cast<uint8_t>(value & 3);
     rt.io.oem_text = value == 1;
   }
-  in.handled = true;
 }
 
 void stmt_settextpos(Runtime& rt) {
@@ -299,7 +296,6 @@ void stmt_settextpos(Runtime& rt) {
   const int row = in.r.int_value;
   scan_argument(rt, SEP_REST, EXPECT_NUMBER);
   console_goto(rt, in.r.int_value, row);
-  in.handled = true;
 }
 
 }  // namespace

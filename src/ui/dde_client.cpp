@@ -89,7 +89,6 @@ void stmt_ddeinitiate(Runtime& rt) {
     if (w != ui(rt).ev.main_window) u.layer.send(w, gui::wm::DDE_INITIATE, ui(rt).ev.main_window, gui::make_long(a, t));
   }
   wait_for_answer(rt);
-  rt.in.handled = true;
 }
 
 void stmt_ddeexecute(Runtime& rt) {
@@ -103,14 +102,12 @@ void stmt_ddeexecute(Runtime& rt) {
   }
   u.dde_blocks.erase(block);
   u.layer.free_handle(block);
-  rt.in.handled = true;
 }
 
 void stmt_ddeterminate(Runtime& rt) {
   Ui& u = ui(rt);
   if (ui(rt).ev.dde_partner) u.layer.post(ui(rt).ev.dde_partner, gui::wm::DDE_TERMINATE, ui(rt).ev.main_window, 0);
   ui(rt).ev.dde_partner = 0;
-  rt.in.handled = true;
 }
 
 }  // namespace

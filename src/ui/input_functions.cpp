@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "interp/handler_kit.h"
 #include "interp/scanner.h"
 #include "interp/tokens.h"
 #include "ui/events.h"
@@ -12,17 +13,8 @@
 namespace vk {
 namespace {
 
-void int_result(Runtime& rt, int32_t v) {
-  rt.in.r.long_value = v;
-  rt.in.r.value_kind = KIND_INT;
-}
-
-void char_result(Runtime& rt, uint8_t code, bool empty) {
-  Text& t = rt.in.r.new_text();
-  t.clear();
-  if (!empty) t.push(code);
-  rt.in.r.value_kind = KIND_TEXT;
-}
+// A key as a text of one character, or the empty text.
+void char_result(Runtime& rt, uint8_t code, bool empty) { set_text_result(rt, Bytes{&code, empty ? 0 : 1}); }
 
 void client_size(Runtime& rt, bool height) {
   const gui::Handle hwnd = static_cast<gui::Handle>(scan_int(rt, ')'));
@@ -32,7 +24,7 @@ void client_size(Runtime& rt, bool height) {
     w->client_rect(x, y, cw, ch);
     value = height ? ch : cw;
   }
-  int_result(rt, value);
+  set_int_result(rt, value);
 }
 
 void fn_clientheight(Runtime& rt) { client_size(rt, true); }
@@ -46,7 +38,7 @@ void fn_postmessage(Runtime& rt) {
   Ui& u = ui(rt);
   const bool ok = u.layer.find(hwnd) != nullptr;
   if (ok) u.layer.post(hwnd, message, wparam, lparam);
-  int_result(rt, ok ? 1 : 0);
+  set_int_result(rt, ok ? 1 : 0);
 }
 
 void fn_findwindow(Runtime& rt) {
@@ -61,7 +53,7 @@ void fn_findwindow(Runtime& rt) {
       break;
     }
   }
-  int_result(rt, found);
+  set_int_result(rt, found);
 }
 
 // A message box over the main window; the main window is restored after it.
@@ -81,7 +73,7 @@ void fn_messagebox(Runtime& rt) {
   scan_argument(rt, ',', EXPECT_TEXT);
   const Text caption = rt.in.r.text();
   const unsigned style = static_cast<uint16_t>(scan_int(rt, ')'));
-  int_result(rt, show_box(rt, text, caption, style));
+  set_int_result(rt, show_box(rt, text, caption, style));
 }
 
 void stmt_messagebox(Runtime& rt) {
@@ -91,7 +83,6 @@ void stmt_messagebox(Runtime& rt) {
   const Text caption = rt.in.r.text();
   scan_argument(rt, SEP_REST, EXPECT_NUMBER);
   show_box(rt, text, caption, static_cast<uint16_t>(rt.in.r.int_value));
-  rt.in.handled = true;
 }
 
 void fn_inkey(Runtime& rt) {
@@ -114,7 +105,7 @@ void fn_keyin(Runtime& rt) {
   scan_argument(rt, ')', EXPECT_TEXT);
   const Text& set = rt.in.r.text();
   const bool in = std::memchr(set.b, ui(rt).ev.key_result, set.len) != nullptr;
-  int_result(rt, in ? 1 : 0);
+  set_int_result(rt, in ? 1 : 0);
 }
 
 // Four bounds, always all scanned; inclusive comparisons of the unsigned
@@ -125,18 +116,18 @@ void point_in(Runtime& rt, int32_t px, int32_t py, bool rows_first, int cell_w, 
   bool inside;
   if (rows_first) inside = a1 <= y && y <= a2 && b1 <= x && x <= b2;
   else inside = a1 <= x && x <= a2 && b1 <= y && y <= b2;
-  int_result(rt, inside ? 1 : 0);
+  set_int_result(rt, inside ? 1 : 0);
 }
 
 void fn_mousein(Runtime& rt) { point_in(rt, ui(rt).ev.mouse_x, ui(rt).ev.mouse_y, false, 0, 0); }
 void fn_cmousein(Runtime& rt) { point_in(rt, ui(rt).ev.mouse_x, ui(rt).ev.mouse_y, true, 8, 13); }
 
-void fn_menuitem(Runtime& rt) { int_result(rt, scan_int(rt, ')') == rt.in.menu_command ? 1 : 0); }
+void fn_menuitem(Runtime& rt) { set_int_result(rt, scan_int(rt, ')') == rt.in.menu_command ? 1 : 0); }
 
 void fn_keycode(Runtime& rt) {
   scan_argument(rt, ')', EXPECT_ANY);
   const bool hit = rt.in.r.long_value == ui(rt).ev.last_virtual_key && ui(rt).ev.last_virtual_key != 0;
-  int_result(rt, hit ? 1 : 0);
+  set_int_result(rt, hit ? 1 : 0);
   if (!ui(rt).ev.last_virtual_key) idle_poll(rt);
 }
 
@@ -146,13 +137,13 @@ void fn_rgb(Runtime& rt) {
     r = std::min(r, 255);
     g = std::min(g, 255);
     b = std::min(b, 255);
-    int_result(rt, static_cast<int32_t>(static_cast<uint32_t>(r) + 256u * static_cast<uint32_t>(g) +
-                                        65536u * static_cast<uint32_t>(b)));
+    set_int_result(rt, static_cast<int32_t>(static_cast<uint32_t>(r) + 256u * static_cast<uint32_t>(g) +
+                                            65536u * static_cast<uint32_t>(b)));
   } else {
     r = std::min(r, 31);
     g = std::min(g, 31);
     b = std::min(b, 31);
-    int_result(rt, r + 32 * g + static_cast<int16_t>(static_cast<uint16_t>(1024 * b)));
+    set_int_result(rt, r + 32 * g + static_cast<int16_t>(static_cast<uint16_t>(1024 * b)));
   }
 }
 
@@ -171,7 +162,7 @@ void colour_part(Runtime& rt, int part) {
     v = (c % 1024) / 32;
     if (v > 1) --v;
   }
-  int_result(rt, v);
+  set_int_result(rt, v);
 }
 
 void fn_getred(Runtime& rt) { colour_part(rt, 0); }
@@ -193,8 +184,7 @@ void fn_getpixel(Runtime& rt) {
       }
     }
   }
-  rt.in.r.long_value = result;
-  rt.in.r.value_kind = KIND_LONG;
+  set_long_result(rt, result);
 }
 
 }  // namespace

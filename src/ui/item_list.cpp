@@ -3,6 +3,7 @@
 #include "ui/item_list.h"
 
 #include "interp/errors.h"
+#include "interp/handler_kit.h"
 #include "interp/scanner.h"
 #include "interp/tokens.h"
 
@@ -11,13 +12,11 @@ namespace {
 
 void stmt_clearlist(Runtime& rt) {
   rt.item_list.items.clear();
-  rt.in.handled = true;
 }
 
 void stmt_additem(Runtime& rt) {
   scan_argument(rt, SEP_REST, EXPECT_ANY);
   if (!rt.item_list.add(rt.in.r.text())) raise_error(rt, 232);
-  rt.in.handled = true;
 }
 
 void stmt_setitem(Runtime& rt) {
@@ -26,21 +25,18 @@ void stmt_setitem(Runtime& rt) {
   scan_argument(rt, SEP_REST, EXPECT_ANY);
   if (i < 0 || i > rt.item_list.last()) raise_error(rt, 233);
   else rt.item_list.items[static_cast<size_t>(i)] = rt.in.r.text();
-  rt.in.handled = true;
 }
 
 void fn_item(Runtime& rt) {
   scan_argument(rt, ')', EXPECT_ANY);
   const int i = rt.in.r.int_value;
-  Registers& r = rt.in.r;
-  r.value_kind = KIND_TEXT;
   if (i > rt.item_list.last()) {
     raise_error(rt, 206);
-    r.new_text().clear();
+    set_text_result(rt, "");
   } else if (i < 0) {
-    r.new_text().clear();  // no entry: an empty text
+    set_text_result(rt, "");  // no entry: an empty text
   } else {
-    r.new_text() = rt.item_list.items[static_cast<size_t>(i)];
+    set_text_result(rt, rt.item_list.items[static_cast<size_t>(i)]);
   }
 }
 

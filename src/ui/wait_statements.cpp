@@ -3,6 +3,7 @@
 #include "ui/wait_statements.h"
 
 #include "interp/errors.h"
+#include "interp/handler_kit.h"
 #include "interp/scanner.h"
 #include "interp/tokens.h"
 #include "ui/events.h"
@@ -22,20 +23,17 @@ void stmt_settimer(Runtime& rt) {
   // the main window when it is created.
   u.layer.set_timer(ui(rt).ev.main_window, kTimerId, interval, rt.clock.ticks());
   ui(rt).ev.timer_active = true;
-  rt.in.handled = true;
 }
 
 void stmt_killtimer(Runtime& rt) {
   if (!ui(rt).ev.timer_active) raise_warning(rt, 250, Bytes::of("KILLTIMER"));
   ui(rt).layer.kill_timer(ui(rt).ev.main_window, kTimerId);
   ui(rt).ev.timer_active = false;
-  rt.in.handled = true;
 }
 
 void stmt_setcommand(Runtime& rt) {
   scan_argument(rt, SEP_REST, EXPECT_ANY);
   rt.in.menu_command = rt.in.r.int_value;
-  rt.in.handled = true;
 }
 
 void stmt_waitvkey(Runtime& rt) {
@@ -44,7 +42,6 @@ void stmt_waitvkey(Runtime& rt) {
   ev.last_virtual_key = 0;
   wait_until(rt, WaitFor::VIRTUAL_KEY, [&] { return ev.last_virtual_key != 0; });
   ev.key_result = ev.last_key;
-  rt.in.handled = true;
 }
 
 void stmt_waitkey(Runtime& rt) {
@@ -53,7 +50,6 @@ void stmt_waitkey(Runtime& rt) {
   ev.last_key = ev.last_virtual_key = 0;
   wait_until(rt, WaitFor::KEY, [&] { return ev.last_key != 0 || ev.last_virtual_key != 0; });
   ev.key_result = ev.last_key;
-  rt.in.handled = true;
 }
 
 void stmt_waitbutton(Runtime& rt) {
@@ -62,7 +58,6 @@ void stmt_waitbutton(Runtime& rt) {
   ev.left_button_down = ev.right_button_down = false;
   rt.in.menu_command = 0;
   wait_until(rt, WaitFor::BUTTON, [&] { return ev.left_button_down || ev.right_button_down || rt.in.menu_command != 0; });
-  rt.in.handled = true;
 }
 
 void stmt_waitevent(Runtime& rt) {
@@ -81,7 +76,6 @@ void stmt_waitevent(Runtime& rt) {
   });
   ev.key_result = ev.last_key;
   ev.waiting_for_event = false;
-  rt.in.handled = true;
 }
 
 // The character the system's key translation makes of a key pressed alone.
@@ -102,8 +96,7 @@ void fn_sendkey(Runtime& rt) {
   const gui::Handle window = static_cast<gui::Handle>(rt.in.r.int_value);
   scan_argument(rt, ')', EXPECT_ANY);
   const bool posted = send_key(rt, window, rt.in.r.int_value);
-  rt.in.r.long_value = posted ? 1 : 0;
-  rt.in.r.value_kind = KIND_INT;
+  set_int_result(rt, posted ? 1 : 0);
 }
 
 }  // namespace

@@ -36,7 +36,6 @@ void stmt_windowrect(Runtime& rt) {
   apply_window_rect(rt);
   invalidate_main(rt);
   update_main(rt);
-  rt.in.handled = true;
 }
 
 void stmt_settitle(Runtime& rt) {
@@ -47,7 +46,6 @@ void stmt_settitle(Runtime& rt) {
     w->title = std::string(u.title.view());
     u.display->set_title(w->hwnd, cp1252::to_utf8(u.title.view()));
   }
-  rt.in.handled = true;
 }
 
 void stmt_windowoptions(Runtime& rt) {
@@ -56,7 +54,6 @@ void stmt_windowoptions(Runtime& rt) {
   u.options_bits = static_cast<uint16_t>(bits);
   u.style = static_cast<uint32_t>(bits & 15) * 0x10000u;
   if (bits & wopt::POPUP) u.style |= 0x80000000u;
-  rt.in.handled = true;
 }
 
 void show(Runtime& rt, int state) {
@@ -66,7 +63,6 @@ void show(Runtime& rt, int state) {
     u.display->show(ui(rt).ev.main_window, state);
     update_main(rt);
   }
-  rt.in.handled = true;
 }
 
 void stmt_showmaximized(Runtime& rt) { show(rt, gui::sw::MAXIMIZED); }
@@ -76,25 +72,21 @@ void stmt_shownormal(Runtime& rt) { show(rt, gui::sw::NORMAL); }
 void stmt_repaint(Runtime& rt) {
   if (ui(rt).printing) raise_error(rt, 221, Bytes::of("REPAINT"));
   if (ui(rt).repaint_mode > 0) invalidate_main(rt);
-  rt.in.handled = true;
 }
 
 void stmt_repaintmode(Runtime& rt) {
   const int32_t mode = (scan_argument(rt, SEP_REST, EXPECT_ANY), rt.in.r.long_value);
   if (mode < 0 || mode > 2) raise_warning(rt, 200);
   else ui(rt).repaint_mode = static_cast<int>(mode);
-  rt.in.handled = true;
 }
 
 void stmt_beep(Runtime& rt) {
   ui_display(rt).beep();
-  rt.in.handled = true;
 }
 
 void stmt_colormode(Runtime& rt) {
   scan_argument(rt, SEP_REST, EXPECT_NUMBER);
   ui(rt).raw_colours = rt.in.r.long_value != 0;
-  rt.in.handled = true;
 }
 
 // Windows cannot be shut down or restarted from here: the program ends.
@@ -117,7 +109,6 @@ void stmt_tbox(Runtime& rt) {
   const Console& c = ui(rt).console;
   if (column2 > c.columns || row2 > c.rows || column1 < 0 || row1 < 0) {
     raise_error(rt, 222);
-    rt.in.handled = true;
     return;
   }
   static constexpr BoxStyle kSingle{218, 191, 192, 217, 196, 179}, kMixed{213, 184, 212, 190, 205, 179},
@@ -147,7 +138,6 @@ void stmt_tbox(Runtime& rt) {
     for (int row = row1 + 1; row <= last_row; ++row) draw_cell_text(rt, column1 + 1, row, blanks, w - 2, 1);
   }
   console_goto(rt, column1 + 1, row1 + 1);
-  rt.in.handled = true;
 }
 
 }  // namespace
