@@ -13,7 +13,7 @@ import sys
 import tempfile
 import unittest
 
-BUILD = CMAKE = INSTALL_PREFIX = VERSION = None
+BUILD = CMAKE = INSTALL_PREFIX = PACKAGE_PREFIX = VERSION = None
 PREFIX = None  # the temporary prefix, installed once for all cases
 
 # Waits for a key: only scripted input through the Qt module can give it.
@@ -122,8 +122,9 @@ class ModuleLookup(unittest.TestCase):
         r = run([installed("bin/veskar-asm"), "--bind", app, "key.vks"], self.dir)
         self.assertEqual(r.returncode, 0, r.stderr)
         compiled_in = os.path.join(INSTALL_PREFIX, "lib/veskar/libveskar_qt.so")
-        if os.path.exists(compiled_in):
-            self.skipTest(f"veskar is installed at {INSTALL_PREFIX}: the bound executable finds it there")
+        for prefix in (INSTALL_PREFIX, PACKAGE_PREFIX):
+            if os.path.exists(os.path.join(prefix, "lib/veskar/libveskar_qt.so")):
+                self.skipTest(f"veskar is installed at {prefix}: the bound executable finds it there")
         r = self.run_scripted(app)
         self.assertEqual(r.returncode, 4, r.stderr)
         looked = re.search(r"libveskar_qt\.so not found \(looked for ([^)]*)\)", r.stderr.decode())
@@ -245,10 +246,12 @@ if __name__ == "__main__":
     p.add_argument("--build", required=True, help="the build folder to install from")
     p.add_argument("--cmake", required=True)
     p.add_argument("--install-prefix", required=True, help="the prefix the build was configured with")
+    p.add_argument("--package-prefix", required=True, help="the Debian package's prefix")
     p.add_argument("--project-version", required=True)
     p.add_argument("--work", required=True)
     a, rest = p.parse_known_args()
     BUILD, CMAKE, INSTALL_PREFIX = os.path.abspath(a.build), a.cmake, a.install_prefix
+    PACKAGE_PREFIX = a.package_prefix
     VERSION = a.project_version
     install(os.path.abspath(a.work))
     unittest.main(argv=[sys.argv[0], *rest])
