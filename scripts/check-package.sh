@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a Release build folder (cpack -G DEB), installs
 # it with apt-get, runs examples/hello.vks with /usr/bin/veskar-asm and
-# /usr/bin/veskar, and removes the package again.
+# /usr/bin/veskar, and removes the package again, leaving no trace (purge: the
+# package has maintainer scripts, the ldconfig calls CPack adds, so a plain
+# remove would leave it listed in state "config-files").
 #   check-package.sh BUILD_DIR
 # Installing needs root or sudo; without them, or when a veskar package is
 # already installed (a developer's own, which this must not replace), the
@@ -69,7 +71,7 @@ fi
 
 apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
 remove() {
-  "${apt[@]}" remove -y veskar >/dev/null
+  "${apt[@]}" purge -y veskar >/dev/null
   rm -rf "$work"
 }
 trap remove EXIT
@@ -79,11 +81,12 @@ check_programs ""
 # The system's triggers took in the file type.
 grep -q '^50:application/x-veskar-program:\*\.vkc$' /usr/share/mime/globs2
 trap - EXIT
-echo "== apt-get remove veskar"
-"${apt[@]}" remove -y veskar
+echo "== apt-get purge veskar"
+"${apt[@]}" purge -y veskar
 rm -rf "$work"
-if [[ -e /usr/bin/veskar || -e /usr/lib/veskar ]] || dpkg-query -W -f='${Status}' veskar 2>/dev/null | grep -q "ok installed"; then
-  echo "veskar is still installed after apt-get remove" >&2
+status="$(dpkg-query -W -f='${db:Status-Status}' veskar 2>/dev/null || true)"
+if [[ -e /usr/bin/veskar || -e /usr/lib/veskar || ( -n "$status" && "$status" != not-installed ) ]]; then
+  echo "veskar is still on the machine after apt-get purge (dpkg: ${status:-gone})" >&2
   exit 1
 fi
 grep -q 'application/x-veskar-program' /usr/share/mime/globs2 && { echo "the file type outlived the package" >&2; exit 1; }
