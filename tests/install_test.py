@@ -33,8 +33,8 @@ def clean_env(**extra):
     return env
 
 
-def installed(*parts):
-    return os.path.join(PREFIX, *parts)
+def installed(*names):
+    return os.path.join(PREFIX, *names)
 
 
 class Layout(unittest.TestCase):
