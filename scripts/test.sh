@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds and tests veskar twice: a Debug build with AddressSanitizer and
-# UndefinedBehaviorSanitizer (build-asan), then a Release build (build-release).
+# UndefinedBehaviorSanitizer (build-asan), then a Release build (build-release);
+# then builds the Debian package from the Release build, installs it, runs an
+# example from /usr/bin and removes it (scripts/check-package.sh).
 # Installs the packages of scripts/packages.txt first if any is missing.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -25,5 +27,8 @@ echo "== Release build (build-release)"
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESKAR_SANITIZE=OFF -DVESKAR_TESTS=ON
 cmake --build build-release -j "$jobs"
 ctest --test-dir build-release --output-on-failure -j2
+
+echo "== Debian package from build-release: install, run examples/hello.vks from /usr/bin, remove"
+bash scripts/check-package.sh build-release
 
 echo "== scripts/test.sh: all passed in $((SECONDS - start)) s"

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Start-up paths of the veskar executable: usage box, missing files, names
 without extension, bound executables, MZ executables with an image offset,
-damaged images, scrambled images and a refused standard output."""
+damaged images, scrambled images and a refused standard output; --version and
+--help of both commands; a missing display module."""
 import argparse
 import os
 import shutil
@@ -11,7 +12,7 @@ import sys
 import tempfile
 import unittest
 
-VESKAR = ASM = None
+VESKAR = ASM = VERSION = None
 
 PROGRAM = 'PRINT "params";%PARCOUNT\n'
 
@@ -159,6 +160,88 @@ class StartUp(unittest.TestCase):
         self.assertIn("Keine Zahl: 1X | Zeile      3! | OK/Abbrechen", r.stderr.decode())
 
 
+class VersionAndHelp(unittest.TestCase):
+    """--version and --help answer at once with exit code 0 and look for no
+    program; after PROGRAM the same words are the program's."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="veskar-cli-")
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    def test_version(self):
+        r = run([VESKAR, "--version"], self.dir)
+        self.assertEqual((r.returncode, r.stdout.decode(), r.stderr), (0, f"veskar {VERSION}\n", b""))
+        r = run([ASM, "--version"], self.dir)
+        self.assertEqual((r.returncode, r.stdout.decode(), r.stderr),
+                         (0, f"veskar-asm (veskar) {VERSION}\n", b""))
+        # Among other options too.
+        r = run([VESKAR, "--headless", "--version"], self.dir)
+        self.assertEqual((r.returncode, r.stdout.decode()), (0, f"veskar {VERSION}\n"))
+
+    def test_help_names_the_program(self):
+        r = run([VESKAR, "--help"], self.dir)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        out = r.stdout.decode()
+        self.assertIn("Usage: veskar [options] PROGRAM [program arguments]\n", out)
+        for option in ("--version", "--headless", "--events FILE", "--timeout SECONDS", "--drive X=DIR"):
+            self.assertIn(option, out)
+        r = run([ASM, "--help"], self.dir)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        out = r.stdout.decode()
+        self.assertIn("Usage: veskar-asm [options] LISTING.vks\n", out)
+        self.assertIn("veskar-asm --list", out)
+        self.assertIn("veskar-asm --bind OUT", out)
+
+    def test_options_after_program_belong_to_it(self):
+        with open(os.path.join(self.dir, "args.vks"), "w") as f:
+            f.write(PROGRAM)
+        self.assertEqual(run([ASM, "args.vks"], self.dir).returncode, 0)
+        r = run([VESKAR, "--headless", "args.VKC", "--version", "--help"], self.dir)
+        self.assertEqual((r.returncode, r.stdout.decode()), (0, "params3\n"), r.stderr)
+
+    def test_assembler_without_input(self):
+        r = run([ASM], self.dir)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("INPUT is required", r.stderr.decode())
+
+
+class MissingDisplayModule(unittest.TestCase):
+    """Without the Qt module a run that wants a display says so once and goes
+    on headless; a scripted run cannot go on (exit code 4)."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="veskar-cli-")
+        with open(os.path.join(self.dir, "two.vks"), "w") as f:
+            f.write('PRINT "eins"\nCLS\nPRINT "zwei"\n')
+        self.assertEqual(run([ASM, "two.vks"], self.dir).returncode, 0)
+        self.missing = os.path.join(self.dir, "nowhere", "libveskar_qt.so")
+        self.env = {**os.environ, "VESKAR_QT_MODULE": self.missing, "DISPLAY": ":98"}
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    def test_display_wanted_runs_headless_and_says_so_once(self):
+        r = run([VESKAR, "two.VKC"], self.dir, env=self.env)
+        self.assertEqual((r.returncode, r.stdout.decode()), (0, "eins\nzwei\n"), r.stderr)
+        self.assertEqual(r.stderr.decode(),
+                         f"veskar: no display (libveskar_qt.so not found (looked for {self.missing})); "
+                         "running headless\n")
+
+    def test_headless_run_needs_no_module(self):
+        r = run([VESKAR, "--headless", "two.VKC"], self.dir, env=self.env)
+        self.assertEqual((r.returncode, r.stdout.decode(), r.stderr), (0, "eins\nzwei\n", b""))
+
+    def test_script_needs_the_module(self):
+        with open(os.path.join(self.dir, "keys.events"), "w") as f:
+            f.write("key a\n")
+        r = run([VESKAR, "--headless", "--events", "keys.events", "two.VKC"], self.dir, env=self.env)
+        self.assertEqual(r.returncode, 4)
+        self.assertIn(f"scripted input needs the Qt display: libveskar_qt.so not found (looked for {self.missing})",
+                      r.stderr.decode())
+
+
 class Interrupt(unittest.TestCase):
     """Ctrl+C at the terminal ends a waiting program with exit code 255, after
     its open files are written out."""
@@ -186,6 +269,7 @@ if __name__ == "__main__":
     p = argparse.ArgumentParser()
     p.add_argument("--veskar", required=True)
     p.add_argument("--asm", required=True)
+    p.add_argument("--project-version", required=True)
     a, rest = p.parse_known_args()
-    VESKAR, ASM = os.path.abspath(a.veskar), os.path.abspath(a.asm)
+    VESKAR, ASM, VERSION = os.path.abspath(a.veskar), os.path.abspath(a.asm), a.project_version
     unittest.main(argv=[sys.argv[0], *rest])

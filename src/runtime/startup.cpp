@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "build_info.h"
 #include "builtins/intl.h"
 #include "interp/errors.h"
 #include "interp/statement_loop.h"
@@ -68,8 +69,19 @@ std::vector<uint8_t> read_program(Runtime& rt, const Options& options) {
 }  // namespace
 
 bool parse_options(int argc, char** argv, Options& options, int& exit_code) {
-  CLI::App app{"veskar runs VESKAR programs (.VKC images or executables with an appended image)."};
+  CLI::App app{"veskar runs VESKAR programs (.VKC images or executables with an appended image).", "veskar"};
+  // The usage line names the program that the options are for.
+  struct Formatter : CLI::Formatter {
+    std::string make_usage(const CLI::App*, std::string) const override {
+      return "Usage: veskar [options] PROGRAM [program arguments]\n";
+    }
+  };
+  app.formatter(std::make_shared<Formatter>());
+  app.footer(
+      "PROGRAM is a program image (.VKC, which may be left out of the name) or an executable with an image "
+      "appended; the words after it are the program's arguments, even those that look like options.");
   app.prefix_command();
+  app.set_version_flag("--version", "veskar " VESKAR_VERSION, "Print the version and exit");
   app.add_flag("--no-cache", options.no_cache,
                "Run without the interpreter's memos of program lines (for checking that they change nothing)");
   app.add_flag("--headless", options.headless,
@@ -77,6 +89,7 @@ bool parse_options(int argc, char** argv, Options& options, int& exit_code) {
   std::string clock;
   app.add_option("--clock", clock,
                  "Stop the program's clock at this moment, \"YYYY-MM-DD HH:MM[:SS[.hh]]\" (for reproducible runs)")
+      ->type_name("MOMENT")
       ->check([](const std::string& v) {
         LocalTime t;
         return Clock::parse(v, t) ? std::string() : "not a moment of the form YYYY-MM-DD HH:MM[:SS[.hh]]";
@@ -86,6 +99,7 @@ bool parse_options(int argc, char** argv, Options& options, int& exit_code) {
          "--drive", [&drives](const std::string& v) { drives.push_back(v); },
          "Map a DOS drive letter to a folder, X=DIR (repeatable); C: is the per-user prefix folder and Z: "
          "the root unless mapped here")
+      ->type_name("X=DIR")
       ->trigger_on_parse()
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
       ->check([](const std::string& v) {
@@ -94,6 +108,7 @@ bool parse_options(int argc, char** argv, Options& options, int& exit_code) {
       });
   std::string screen;
   app.add_option("--screen", screen, "Size of the emulated screen when headless, WxH (default 1024x768)")
+      ->type_name("WxH")
       ->check([](const std::string& v) {
         int w = 0, h = 0;
         char x = 0;
@@ -105,17 +120,22 @@ bool parse_options(int argc, char** argv, Options& options, int& exit_code) {
   app.add_option("--events", options.events,
                  "Play scripted input (keys, mouse, menu commands, box answers, timer ticks) from FILE where the "
                  "program waits; see docs/events.md")
-      ->check(CLI::ExistingFile);
-  app.add_option("--screenshot", options.screenshot, "Write the main window's picture as PNG at the end of the run");
+      ->type_name("FILE")
+      ->check(CLI::ExistingFile.description(""));
+  app.add_option("--screenshot", options.screenshot, "Write the main window's picture as PNG at the end of the run")
+      ->type_name("FILE.png");
   app.add_option("--dump-console", options.console_dump,
-                 "Write the console's characters (one line per row, UTF-8) at the end of the run");
-  app.add_option("--timeout", options.timeout, "End the run with exit code 5 after this many seconds")
-      ->check(CLI::Range(1, 86400));
+                 "Write the console's characters (one line per row, UTF-8) at the end of the run")
+      ->type_name("FILE");
+  app.add_option("--timeout", options.timeout, "End the run with exit code 5 after this many seconds (1 to 86400)")
+      ->type_name("SECONDS")
+      ->check(CLI::Range(1, 86400).description(""));
   app.add_flag("--virtual-clock", options.virtual_clock,
                "Let the tick count and timers move only with the program's waits and scripted ticks");
   app.add_option_function<std::string>(
       "--dde-server", [&options](const std::string& v) { options.dde_servers.push_back(v); },
       "Answer data exchanges for APPLICATION|TOPIC in-process, reporting commands on standard error (repeatable)")
+      ->type_name("APPLICATION|TOPIC")
       ->trigger_on_parse()
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   try {

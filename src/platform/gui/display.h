@@ -104,8 +104,9 @@ class NullDisplay : public Display {
   DisplayOptions options_;
 };
 
-// Loads the Qt display from its module next to the executable. Null with a
-// reason in `error` when Qt cannot run (no module, no display).
+// Loads the Qt display from its module (VESKAR_QT_MODULE, else next to the
+// executable, in ../lib/veskar from it, or in the installed folders). Null with
+// a reason in `error` when Qt cannot run (no module, no display).
 Display* load_qt_display(const DisplayOptions& options, MessageSink* sink, std::string& error);
 
 // True when the session has a display server to show windows on (X11 or

@@ -6,20 +6,47 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "build_info.h"
 #include "platform/gui/display.h"
 
 namespace vk::gui {
 namespace {
 
-std::string module_path() {
-  if (const char* p = std::getenv("VESKAR_QT_MODULE")) return p;
+constexpr const char* kModuleName = "libveskar_qt.so";
+
+// The places the module may be, in order: VESKAR_QT_MODULE alone when set;
+// else next to this executable (the build tree), in ../lib/veskar from it (an
+// installed tree, wherever it was moved), and in the installed folders
+// compiled in (a bound executable copied anywhere).
+std::vector<std::string> module_candidates() {
+  if (const char* p = std::getenv("VESKAR_QT_MODULE"); p && *p) return {p};
+  std::vector<std::string> paths;
   char buf[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return "libveskar_qt.so";
-  std::string exe(buf, static_cast<size_t>(n));
-  return exe.substr(0, exe.rfind('/') + 1) + "libveskar_qt.so";
+  if (n > 0) {
+    const std::string exe(buf, static_cast<size_t>(n));
+    const std::string dir = exe.substr(0, exe.rfind('/'));
+    paths.push_back(dir + "/" + kModuleName);
+    paths.push_back(dir.substr(0, dir.rfind('/')) + "/lib/veskar/" + kModuleName);
+  }
+  for (const char* installed : {VESKAR_INSTALLED_MODULE_DIRS})
+    paths.push_back(std::string(installed) + "/" + kModuleName);
+  return paths;
+}
+
+// The first candidate that exists; empty with the places in `error` if none.
+std::string find_module(std::string& error) {
+  const std::vector<std::string> paths = module_candidates();
+  for (const std::string& p : paths)
+    if (::access(p.c_str(), F_OK) == 0) return p;
+  error = std::string(kModuleName) + " not found (looked for ";
+  for (size_t i = 0; i < paths.size(); ++i) error += (i ? ", " : "") + paths[i];
+  error += ")";
+  return {};
 }
 
 }  // namespace
@@ -29,7 +56,8 @@ void NullDisplay::process_events(int wait_ms) {
 }
 
 Display* load_qt_display(const DisplayOptions& options, MessageSink* sink, std::string& error) {
-  const std::string path = module_path();
+  const std::string path = find_module(error);
+  if (path.empty()) return nullptr;
   void* lib = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!lib) {
     error = std::string("cannot load ") + path + ": " + ::dlerror();
