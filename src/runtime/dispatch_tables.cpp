@@ -14,6 +14,7 @@
 #include "interp/statement_loop.h"
 #include "interp/tokens.h"
 #include "interp/variables.h"
+#include "sys/command_line.h"
 #include "sys/console_io.h"
 #include "sys/files.h"
 #include "ui/console.h"
@@ -64,6 +65,7 @@ Dispatch build() {
   install_numeric_functions(d);
   install_date_time_functions(d);
   install_file_handles(d);
+  install_command_line(d);
   install_directories(d);
   install_item_list(d);
   install_table_vocabulary(d);

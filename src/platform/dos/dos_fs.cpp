@@ -316,25 +316,44 @@ bool DosFs::is_mapped(char drive) const {
   return d >= 'A' && d <= 'Z' && drives_[d - 'A'].mapped;
 }
 
-void DosFs::start_in(const std::string& host_cwd) {
+int DosFs::drive_holding(const std::string& host_path) const {
   int best = -1;
   size_t best_len = 0;
   for (int i = 0; i < 26; ++i) {
-    Drive& d = drives_[i];
-    d.cwd.clear();
+    const Drive& d = drives_[i];
     if (!d.mapped) continue;
     const std::string& h = d.host;
-    const bool inside = host_cwd == h || (host_cwd.size() > h.size() && host_cwd.compare(0, h.size(), h) == 0 &&
-                                          host_cwd[h.size()] == '/');
+    const bool inside = host_path == h || (host_path.size() > h.size() &&
+                                           host_path.compare(0, h.size(), h) == 0 && host_path[h.size()] == '/');
     if (inside && (best < 0 || h.size() > best_len)) {
       best = i;
       best_len = h.size();
     }
   }
+  return best;
+}
+
+void DosFs::start_in(const std::string& host_cwd) {
+  for (Drive& d : drives_) d.cwd.clear();
+  const int best = drive_holding(host_cwd);
   if (best < 0) return;
   current_ = static_cast<char>('A' + best);
-  for (const std::string& p : split(std::string_view(host_cwd).substr(best_len), '/'))
+  for (const std::string& p : split(std::string_view(host_cwd).substr(drives_[best].host.size()), '/'))
     drives_[best].cwd.push_back(cp1252::from_utf8(p));
+}
+
+std::string DosFs::dos_name_of(const std::string& host_path) const {
+  const int d = drive_holding(host_path);
+  if (d < 0) return {};
+  std::string name(1, static_cast<char>('A' + d));
+  name += ":\\";
+  bool first = true;
+  for (const std::string& p : split(std::string_view(host_path).substr(drives_[d].host.size()), '/')) {
+    if (!first) name += '\\';
+    name += cp1252::from_utf8(p);
+    first = false;
+  }
+  return name;
 }
 
 void DosFs::ensure_prefix() {

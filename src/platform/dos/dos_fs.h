@@ -157,6 +157,9 @@ class DosFs {
 
   // The host path (UTF-8) a name stands for.
   uint16_t host_path(std::string_view name, std::string& out);
+  // The DOS name (X:\A\B, code page 1252) of an absolute host path, through
+  // the drive whose folder holds it most closely; empty when none does.
+  std::string dos_name_of(const std::string& host_path) const;
 
  private:
   struct Resolved {
@@ -174,6 +177,8 @@ class DosFs {
   };
 
   uint16_t resolve(std::string_view name, Resolved& out);
+  // The mapped drive (0..25) whose folder holds `host_path` most closely, or -1.
+  int drive_holding(const std::string& host_path) const;
   uint16_t missing_error(const Resolved& r) const;
   void ensure_prefix();
   void start_in(const std::string& host_cwd);

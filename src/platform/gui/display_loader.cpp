@@ -12,6 +12,7 @@
 
 #include "build_info.h"
 #include "platform/gui/display.h"
+#include "platform/process/process.h"
 
 namespace vk::gui {
 namespace {
@@ -25,10 +26,7 @@ constexpr const char* kModuleName = "libveskar_qt.so";
 std::vector<std::string> module_candidates() {
   if (const char* p = std::getenv("VESKAR_QT_MODULE"); p && *p) return {p};
   std::vector<std::string> paths;
-  char buf[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n > 0) {
-    const std::string exe(buf, static_cast<size_t>(n));
+  if (const std::string exe = process::own_executable(); !exe.empty()) {
     const std::string dir = exe.substr(0, exe.rfind('/'));
     paths.push_back(dir + "/" + kModuleName);
     paths.push_back(dir.substr(0, dir.rfind('/')) + "/lib/veskar/" + kModuleName);
