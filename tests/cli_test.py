@@ -108,6 +108,22 @@ class StartUp(unittest.TestCase):
         r = self.veskar("Ärger.vkc")
         self.assertEqual(r.stdout.decode(), "Ärger\ngross 2 0\n")
 
+    def test_listing_runs_directly(self):
+        # A listing is assembled in memory and run; its parameters count as
+        # for an image, and a faulty listing is refused with the assembler's
+        # messages before anything runs.
+        r = self.veskar("prog.vks", "x")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stdout.decode(), "params2\n")
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "prog.VKC")))
+        with open(os.path.join(self.dir, "Bad.VKS"), "w") as f:
+            f.write('PRINT "nie"\nWHILE 1\nGOTO "FEHLT"\n')
+        r = self.veskar("bad.vks")
+        self.assertEqual(r.returncode, 2)
+        self.assertEqual(r.stdout.decode(), "")
+        self.assertIn("Bad.VKS:2: WHILE without ENDWHILE", r.stderr.decode())
+        self.assertIn("Bad.VKS:3:", r.stderr.decode())
+
     def test_bound_executable(self):
         r = run([ASM, "--bind", "app", "prog.vks"], self.dir)
         self.assertEqual(r.returncode, 0, r.stderr)

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/dos/host_files.h"
+#include "platform/text/cp1252.h"
 #include "platform/process/process.h"
 #include "platform/term/stdio_host.h"
 #include "runtime/subsystems.h"
@@ -12,6 +13,8 @@
 #include "ui/events.h"
 #include "ui/ui_host.h"
 #include "ui/ui_state.h"
+#include "veskar_asm/assembler.h"
+#include "veskar_asm/image_file.h"
 
 namespace {
 
@@ -28,6 +31,25 @@ bool load_script(const std::string& path, vk::UiOptions& ui) {
   return true;
 }
 
+// A listing assembled in memory, with the assembler's own messages.
+bool assemble_listing(const std::string& path, std::vector<uint8_t>& image, std::string& diagnostics) {
+  std::string text;
+  if (!vk::dos::read_host_file(path, text)) {
+    diagnostics = "veskar: cannot read " + path + "\n";
+    return false;
+  }
+  const vk::vasm::Assembly assembly = vk::vasm::assemble_listing(text);
+  for (const vk::vasm::Diagnostic& e : assembly.errors) {
+    diagnostics += path;
+    if (e.line > 0) diagnostics += ':' + std::to_string(e.line);
+    diagnostics += ": " + vk::cp1252::to_utf8(e.message) + '\n';
+  }
+  if (!assembly.ok()) return false;
+  const std::string bytes = vk::vasm::write_image(assembly.lines);
+  image.assign(bytes.begin(), bytes.end());
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -36,6 +58,7 @@ int main(int argc, char** argv) {
   vk::Options options;
   int exit_code = 0;
   if (!vk::parse_options(argc, argv, options, exit_code)) return exit_code;
+  options.assemble_listing = assemble_listing;
   vk::UiOptions ui;
   ui.headless = options.headless;
   ui.screen_width = options.screen_width;

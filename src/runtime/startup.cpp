@@ -29,6 +29,12 @@ std::string resolve_program_path(std::string path) {
   return dos::find_existing(path);
 }
 
+bool is_listing_name(const std::string& path) {
+  if (path.size() < 4) return false;
+  const std::string ext = cp1252::upper(std::string_view(path).substr(path.size() - 4));
+  return ext == ".VKS";
+}
+
 // Decides where the image comes from and reads it; ends the run with a box
 // when there is no program or the file cannot be opened.
 std::vector<uint8_t> read_program(Runtime& rt, const Options& options) {
@@ -36,6 +42,19 @@ std::vector<uint8_t> read_program(Runtime& rt, const Options& options) {
   const bool has_argument = !options.command.empty();
   const std::string first_arg = has_argument ? resolve_program_path(options.command[0]) : std::string();
   const bool is_program = has_argument && recognise_program_file(first_arg);
+  if (has_argument && !is_program && is_listing_name(first_arg) && dos::is_host_file(first_arg) &&
+      options.assemble_listing) {
+    // A listing runs as the image the assembler makes of it in memory.
+    std::vector<uint8_t> image;
+    std::string diagnostics;
+    if (!options.assemble_listing(first_arg, image, diagnostics)) {
+      std::fputs(diagnostics.c_str(), stderr);
+      end_program(rt, 2);
+    }
+    s.program_path = first_arg;
+    s.image_offset = 0;
+    return image;
+  }
   bool found = false;
   if (!is_program) {
     s.image_offset = own_appended_offset();

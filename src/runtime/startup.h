@@ -24,6 +24,10 @@ struct Options {
   int timeout = 0;         // --timeout SECONDS (0: none)
   bool virtual_clock = false;
   std::vector<std::string> dde_servers;  // --dde-server APP|TOPIC
+  // Turns a listing file (host path) into an image, or writes its errors as
+  // "FILE:LINE: message" lines into `diagnostics` and answers false. Set by
+  // the executable that carries the assembler; without it listings do not run.
+  bool (*assemble_listing)(const std::string& path, std::vector<uint8_t>& image, std::string& diagnostics) = nullptr;
 };
 
 // Parses veskar's own options; the first word that is not an option and
