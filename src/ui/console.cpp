@@ -285,8 +285,9 @@ void stmt_font(Runtime& rt) {
   const int32_t value = in.r.long_value;
   refuse_while_printing(rt, "FONT");
   if (value < 4) {
-    ui(rt).console.font = static_cast<uint8_t>(value & 3);
-    rt.io.oem_text = value == 1;
+    const auto font = static_cast<uint8_t>(value & 3);
+    ui(rt).console.font = font;
+    rt.io.oem_text = font == 1;
   }
 }
 
