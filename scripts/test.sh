@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and tests veskar twice: a Debug build with AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan), then a Release build (build-release);
-# then builds the Debian package from the Release build, installs it, runs an
+# then replays the fuzz corpora with the fuzz targets built by clang
+# (scripts/fuzz-replay.sh, build-fuzz); then builds the Debian package from the Release build, installs it, runs an
 # example from /usr/bin and removes it (scripts/check-package.sh).
 # Installs the packages of scripts/packages.txt first if any is missing.
 set -euo pipefail
@@ -27,6 +28,9 @@ echo "== Release build (build-release)"
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESKAR_SANITIZE=OFF -DVESKAR_TESTS=ON
 cmake --build build-release -j "$jobs"
 ctest --test-dir build-release --output-on-failure -j2
+
+echo "== Fuzz targets built with clang (build-fuzz), their committed corpora replayed"
+bash scripts/fuzz-replay.sh
 
 echo "== Debian package from build-release: install, run examples/hello.vks from /usr/bin, remove"
 bash scripts/check-package.sh build-release

@@ -10,6 +10,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 VESKAR = ASM = VERSION = None
@@ -279,6 +280,103 @@ class Interrupt(unittest.TestCase):
                 self.assertEqual(f.read(), b"geschrieben\r\n")
         finally:
             shutil.rmtree(folder)
+
+    def start(self, folder, listing, **kw):
+        with open(os.path.join(folder, "p.vks"), "w") as f:
+            f.write(listing)
+        self.assertEqual(run([ASM, "p.vks", "-o", "p.vkc"], folder).returncode, 0)
+        return subprocess.Popen([VESKAR, "--headless", "p.vkc"], cwd=folder, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, **kw)
+
+    def test_ctrl_c_where_no_statement_ends(self):
+        # INPUT waiting on a pipe that stays open, INPUT on a pipe whose
+        # writer went away after the signal, and a DEF calling itself twice
+        # per call under ERRORMODE -1 (2^100 calls inside one statement): each
+        # ends with 255 at once, its open file written out.
+        # Output on a pipe is written out when INPUT waits, so "wartet" shows
+        # that INPUT waits; the DEF chain shows nothing, and the signal comes
+        # after a while (early or late, only the chain can notice it).
+        cases = {
+            "input on an open pipe": ('DECLARE A$\nPRINT "wartet"\nINPUT A$\n', None),
+            "input after the pipe closed": ('DECLARE A$\nPRINT "wartet"\nINPUT A$\n', "close"),
+            "recursive DEF": ('DEF @R(1) @ADD(@R(1),@R(1))\nERRORMODE -1\nPRINT @R(1)\n', None),
+        }
+        for name, (body, then) in cases.items():
+            with self.subTest(name):
+                folder = tempfile.mkdtemp(prefix="veskar-cli-")
+                try:
+                    proc = self.start(folder, 'ASSIGN #1,"out.txt"\nREWRITE #1\nPRINT #1,"geschrieben"\n' + body,
+                                      stdin=subprocess.PIPE)
+                    if "INPUT" in body:
+                        self.assertEqual(proc.stdout.readline(), b"wartet\n")
+                    else:
+                        time.sleep(0.5)
+                    proc.send_signal(signal.SIGINT)
+                    if then == "close":
+                        proc.stdin.close()
+                    proc.wait(timeout=60)
+                    err = proc.stderr.read()
+                    for f in (proc.stdin, proc.stdout, proc.stderr):
+                        f.close()
+                    self.assertEqual(proc.returncode, 255, err)
+                    with open(os.path.join(folder, "out.txt"), "rb") as f:
+                        self.assertEqual(f.read(), b"geschrieben\r\n")
+                finally:
+                    shutil.rmtree(folder)
+
+    def test_line_arriving_in_pieces_is_read_whole(self):
+        folder = tempfile.mkdtemp(prefix="veskar-cli-")
+        try:
+            proc = self.start(folder, 'DECLARE A$\nINPUT A$\nPRINT "[";A$;"]"\n', stdin=subprocess.PIPE)
+            proc.stdin.write(b"Hal")
+            proc.stdin.flush()
+            time.sleep(0.2)  # most often the program reads "Hal" alone first
+            proc.stdin.write(b"lo\n")
+            out, err = proc.communicate(timeout=60)
+            self.assertEqual((proc.returncode, out), (0, b"Hallo\n[Hallo]\n"), err)
+        finally:
+            shutil.rmtree(folder)
+
+
+class Terminal(unittest.TestCase):
+    """Standard output and standard error on one terminal: a box line never
+    continues an unfinished output line."""
+
+    def test_box_line_starts_on_its_own_line(self):
+        import pty
+        folder = tempfile.mkdtemp(prefix="veskar-cli-")
+        try:
+            with open(os.path.join(folder, "div.vks"), "w") as f:
+                f.write('DECLARE N%\nPRINT "Werte: ";\nLET N% = @DIV(1,0)\nPRINT "weiter"\n')
+            self.assertEqual(run([ASM, "div.vks", "-o", "div.vkc"], folder).returncode, 0)
+            master, slave = pty.openpty()
+            proc = subprocess.Popen([VESKAR, "--headless", "div.vkc"], cwd=folder, stdin=subprocess.DEVNULL,
+                                    stdout=slave, stderr=slave)
+            os.close(slave)
+            seen = b""
+            while True:
+                try:
+                    chunk = os.read(master, 4096)
+                except OSError:  # the terminal closed with the program
+                    break
+                if not chunk:
+                    break
+                seen += chunk
+            proc.wait(timeout=60)
+            os.close(master)
+            text = seen.decode().replace("\r\n", "\n")
+            self.assertRegex(text, r"^Werte: \n[^\n]*Division durch 0![^\n]*\n")
+        finally:
+            shutil.rmtree(folder)
+
+
+class BadCommandLine(unittest.TestCase):
+    def test_unknown_option_and_bad_values_exit_2(self):
+        for args in (["--no-such-option", "X"], ["--timeout", "0", "X"], ["--screen"]):
+            with self.subTest(args=args):
+                r = run([VESKAR, *args], tempfile.gettempdir())
+                self.assertEqual(r.returncode, 2, r.stderr)
+                self.assertTrue(r.stderr, "a faulty command line is explained on standard error")
 
 
 if __name__ == "__main__":

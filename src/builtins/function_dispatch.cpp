@@ -7,6 +7,8 @@
 #include "interp/scanner.h"
 #include "interp/tokens.h"
 #include "interp/variables.h"
+#include "platform/host.h"
+#include "platform/process/process.h"
 
 namespace vk {
 namespace {
@@ -55,6 +57,8 @@ void user_function(Runtime& rt) {
     raise_error(rt, 101);
     return;
   }
+  // A long chain of calls inside one statement still answers Ctrl+C.
+  if (process::interrupt_pending()) rt.host->pump_messages();
   if (in.call_nesting >= kMaxUserCallNesting) {
     raise_error(rt, 114);
     return;

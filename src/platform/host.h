@@ -27,8 +27,11 @@ class Host {
   virtual int console_write(const uint8_t* bytes, int count) = 0;
 
   // Reads one line with echo into buf: at most capacity - 2 characters followed
-  // by CR LF; returns the length including CR LF, or -1 when the input has
-  // ended for good (the caller ends the run).
+  // by CR LF; returns the length including CR LF, -1 when the input has ended
+  // for good (the caller ends the run), or kInterrupted when an interrupt
+  // came while it waited (the caller lets message processing act on it, then
+  // may read again: nothing read so far is lost).
+  static constexpr int kInterrupted = -2;
   virtual int console_read_line(uint8_t* buf, int capacity) = 0;
 
   // Shows a message box (texts in code page 1252) and returns the answer

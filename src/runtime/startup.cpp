@@ -160,7 +160,9 @@ bool parse_options(int argc, char** argv, Options& options, int& exit_code) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    exit_code = app.exit(e);
+    // --help and --version end with 0; a faulty command line with 2, like a
+    // missing program (the README's table lists every exit code).
+    exit_code = app.exit(e) == 0 ? 0 : 2;
     return false;
   }
   options.command = app.remaining();

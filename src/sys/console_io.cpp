@@ -58,7 +58,12 @@ void read_line(Runtime& rt, int target, Text& line) {
   if (rt.io.pending_error != 0) return;
   if (target != 0) return file_read_line(rt, target, line);
   uint8_t buf[kMaxText + 3];
-  const int n = rt.host->console_read_line(buf, static_cast<int>(sizeof buf));
+  int n;
+  // An interrupt while the line is awaited is acted on by message
+  // processing (which ends the run unless break checking is off).
+  while ((n = rt.host->console_read_line(buf, static_cast<int>(sizeof buf))) == Host::kInterrupted) {
+    rt.host->pump_messages();
+  }
   if (n < 0) {
     rt.host->flush();
     std::fputs("veskar: standard input ended while INPUT waited for a line\n", stderr);

@@ -182,15 +182,13 @@ int console_read_line(Runtime& rt, uint8_t* buffer, int capacity) {
     if (code == 8) {
       if (n > 0) {
         --n;
-        rt.host->console_write(&code, 1);
+        console_write(rt, &code, 1);
       }
     } else if (code >= 32 && n < capacity - 2) {
       buffer[n++] = code;
-      rt.host->console_write(&code, 1);
+      console_write(rt, &code, 1);
     }
   }
-  const uint8_t cr = 13;
-  rt.host->console_write(&cr, 1);
   buffer[n++] = 13;
   buffer[n++] = 10;
   return n;

@@ -23,7 +23,8 @@ void console_created(Runtime& rt);
 void clamp_console_grid(Runtime& rt);
 
 void console_write(Runtime& rt, const uint8_t* chars, int count);
-// Reads one line with echo: the characters, then CR LF; returns the length.
+// Reads one line from the window's keys with echo in the window: the
+// characters, then CR LF; returns the length.
 int console_read_line(Runtime& rt, uint8_t* buffer, int capacity);
 uint8_t console_read_key(Runtime& rt);
 void console_goto(Runtime& rt, int column, int row);

@@ -216,7 +216,8 @@ void main_window_destroyed(Runtime& rt) {
   u.layer.post(0, gui::wm::QUIT, 0, 0);
 }
 
-int ui_message_box(Runtime& rt, std::string_view text, std::string_view caption, unsigned style) {
+int ui_message_box(Runtime& rt, std::string_view text, std::string_view caption, unsigned style,
+                   bool also_on_stderr) {
   Ui& u = ui(rt);
   if (u.term) u.term->flush();
   int answer = 0;
@@ -232,16 +233,17 @@ int ui_message_box(Runtime& rt, std::string_view text, std::string_view caption,
   // A scripted run never waits for a person: with no step left the box
   // takes its default button, on a display as headless.
   if (u.options.has_script && answer == 0) answer = StdioHost::default_answer(style);
-  int result;
-  if (d.interactive()) {
-    result = d.message_box(cp1252::to_utf8(text), cp1252::to_utf8(caption), style, answer);
-  } else {
-    const std::string line = StdioHost::box_line(text, caption, style) + "\n";
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
-    result = answer ? answer : StdioHost::default_answer(style);  // headless: the default button
+  if (!d.interactive() || also_on_stderr) {
+    if (u.term) {
+      u.term->report_box(text, caption, style);
+    } else {
+      const std::string line = StdioHost::box_line(text, caption, style) + "\n";
+      std::fputs(line.c_str(), stderr);
+      std::fflush(stderr);
+    }
   }
-  return result;
+  if (d.interactive()) return d.message_box(cp1252::to_utf8(text), cp1252::to_utf8(caption), style, answer);
+  return answer ? answer : StdioHost::default_answer(style);  // headless: the default button
 }
 
 bool write_screenshot(Runtime& rt, const std::string& path, std::string& error) {

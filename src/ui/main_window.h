@@ -33,9 +33,11 @@ void main_window_destroyed(Runtime& rt);
 void apply_window_rect(Runtime& rt);
 
 // A message box owned by the main window: a real one on a real display,
-// a line on standard error otherwise; scripted answers are taken from the
-// script. Texts in code page 1252.
-int ui_message_box(Runtime& rt, std::string_view text, std::string_view caption, unsigned style);
+// a line on standard error otherwise (and as well, when `also_on_stderr`:
+// the runtime's own error and warning boxes); scripted answers are taken
+// from the script. Texts in code page 1252.
+int ui_message_box(Runtime& rt, std::string_view text, std::string_view caption, unsigned style,
+                   bool also_on_stderr = false);
 
 // Writes the main window's off-screen copy (its client area) as PNG.
 bool write_screenshot(Runtime& rt, const std::string& path, std::string& error);

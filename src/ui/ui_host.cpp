@@ -25,12 +25,18 @@ int UiHost::console_read_line(uint8_t* buf, int capacity) {
     if (n >= 2) vk::console_write(rt_, buf, n - 2);
     return n;
   }
+  // The window shows the line as it is typed and edited; standard output
+  // gets the finished line.
   ensure_console(rt_);
-  return vk::console_read_line(rt_, buf, capacity);
+  const int n = vk::console_read_line(rt_, buf, capacity);
+  term_.console_write(buf, n - 2);
+  return n;
 }
 
+// The runtime's own boxes (errors and warnings) also reach standard error on
+// a display, where a box's caption may not be shown at all.
 int UiHost::message_box(std::string_view text, std::string_view caption, unsigned style, unsigned) {
-  const int answer = ui_message_box(rt_, text, caption, style);
+  const int answer = ui_message_box(rt_, text, caption, style, true);
   if (ui(rt_).ev.main_window) {
     invalidate_main(rt_);
     update_main(rt_);

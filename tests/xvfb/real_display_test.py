@@ -75,9 +75,10 @@ def main():
         xenv = dict(env, DISPLAY=display)
         wait_for(lambda: subprocess.run(["xdotool", "getdisplaygeometry"], env=xenv,
                                         capture_output=True).returncode == 0, "Xvfb")
-        with open(real_out_path, "wb") as out:
+        real_err_path = os.path.join(work, "real.err")
+        with open(real_out_path, "wb") as out, open(real_err_path, "wb") as err_file:
             program = subprocess.Popen([args.veskar, "--screenshot", real_shot, image], env=xenv, cwd=work,
-                                       stdout=out, stderr=subprocess.PIPE)
+                                       stdout=out, stderr=err_file)
         try:
             def output():
                 with open(real_out_path, "rb") as f:
@@ -94,7 +95,18 @@ def main():
             time.sleep(0.3)  # let the X server show the last drawing
             subprocess.run(["import", "-window", "root", root_shot], env=xenv, check=True)
             subprocess.run(["xdotool", "key", "b"], env=xenv, check=True)
-            err = program.communicate(timeout=GUARD_SECONDS)[1]
+            # The error box is open on the display; its line is on standard
+            # error already, and Enter answers the box.
+            def errors():
+                with open(real_err_path, "rb") as f:
+                    return f.read().decode("utf-8", "replace")
+            wait_for(lambda: "Keine Zahl: 1X" in errors(), "the error line on standard error")
+            box = subprocess.run(["xdotool", "search", "--sync", "--name", "Keine Zahl"], env=xenv,
+                                 capture_output=True, timeout=GUARD_SECONDS).stdout.split()[0].decode()
+            subprocess.run(["xdotool", "windowfocus", "--sync", box], env=xenv, check=True)
+            subprocess.run(["xdotool", "key", "Return"], env=xenv, check=True)
+            program.wait(timeout=GUARD_SECONDS)
+            err = errors().encode()
             if program.returncode != 0:
                 problems.append(f"real display: exit code {program.returncode}\n{err.decode()}")
         finally:

@@ -28,6 +28,25 @@ constexpr FontMetrics kMetrics[kStockFonts] = {
 constexpr int kPixelSize[kStockFonts] = {12, 11, 13, 13};
 constexpr bool kBold[kStockFonts] = {false, false, true, true};
 
+// Console rows are as high as the system font less two rows, so a glyph's
+// ink must stay within that many rows of its cell (and within the cell) or
+// the next row cuts it: umlauts above and descenders below included.
+int ink_rows(int font) {
+  const FontMetrics& system = kMetrics[2];
+  return std::min(kMetrics[font].height, system.height + system.external_leading - 2);
+}
+
+// Letters whose ink reaches highest above and lowest below the baseline in
+// the texts programs show (German ones included).
+constexpr char32_t kTallest[] = U"\u00C4\u00D6\u00DCbdfhklt";
+constexpr char32_t kDeepest[] = U"gjpqy";
+
+// The pixel size a font is rasterized at and the row of its baseline in the
+// cell.
+struct Placement {
+  int pixel_size, baseline;
+};
+
 // Code page 437, bytes 0x80..0xFF.
 constexpr char16_t kCp437High[128] = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
@@ -190,6 +209,31 @@ class FontSet {
     return f;
   }
 
+  // The largest pixel size up to the font's own at which the tallest and the
+  // deepest letters fit its ink rows together; the baseline stays at the
+  // font's ascent when they fit around it.
+  Placement placement(int font, FT_Face f) {
+    Placement& p = placements_[static_cast<size_t>(font)];
+    if (p.pixel_size) return p;
+    const int rows = ink_rows(font);
+    for (int px = kPixelSize[font]; px >= 6; --px) {
+      FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(px));
+      int above = 0, below = 0;
+      for (const char32_t* c = kTallest; *c; ++c) {
+        if (FT_Load_Char(f, *c, kLoadFlags) == 0) above = std::max(above, f->glyph->bitmap_top);
+      }
+      for (const char32_t* c = kDeepest; *c; ++c) {
+        if (FT_Load_Char(f, *c, kLoadFlags) == 0)
+          below = std::max(below, static_cast<int>(f->glyph->bitmap.rows) - f->glyph->bitmap_top);
+      }
+      p = {px, std::clamp(kMetrics[font].ascent, above, std::max(above, rows - below))};
+      if (above + below <= rows) break;
+    }
+    return p;
+  }
+
+  static constexpr FT_Int32 kLoadFlags = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME;
+
   Mask render(int font, uint8_t byte) {
     const FontMetrics& fm = kMetrics[font];
     const int w = fm.max_char_width, h = fm.height;
@@ -203,14 +247,20 @@ class FontSet {
     if (block_mask(m, w, h, cp) || cp <= 0x20 || cp == 0xA0) return m;
     FT_Face f = face(kBold[font]);
     if (!f) return m;
-    FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(kPixelSize[font]));
-    if (FT_Load_Char(f, cp, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) return m;
+    const Placement p = placement(font, f);
+    FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(p.pixel_size));
+    if (FT_Load_Char(f, cp, kLoadFlags) != 0) return m;
     const FT_Bitmap& bm = f->glyph->bitmap;
     if (bm.pixel_mode != FT_PIXEL_MODE_MONO) return m;
-    // Centre the glyph's advance in the cell; place it on the font's baseline.
+    // Centre the glyph's advance in the cell; place it on the baseline. A
+    // rarer glyph that would still leave the ink rows (an underscore, an
+    // accent on a capital) moves just as far as keeps it whole.
     const int advance = static_cast<int>(f->glyph->advance.x >> 6);
     const int ox = (w - advance) / 2 + f->glyph->bitmap_left;
-    const int oy = fm.ascent - f->glyph->bitmap_top;
+    int oy = p.baseline - f->glyph->bitmap_top;
+    const int ink = static_cast<int>(bm.rows), rows = ink_rows(font);
+    if (oy + ink > rows) oy = std::max(0, rows - ink);
+    if (oy < 0 && ink <= rows) oy = 0;
     for (unsigned r = 0; r < bm.rows; ++r) {
       const uint8_t* src = bm.buffer + static_cast<ptrdiff_t>(r) * bm.pitch;
       for (unsigned c = 0; c < bm.width; ++c) {
@@ -225,6 +275,7 @@ class FontSet {
   FT_Library library_ = nullptr;
   FT_Face faces_[2] = {nullptr, nullptr};
   bool tried_[2] = {false, false};
+  std::array<Placement, kStockFonts> placements_{};
   std::array<std::array<std::unique_ptr<Mask>, 256>, kStockFonts> cache_;
   std::array<std::array<uint8_t, 256>, kStockFonts> blank_{};  // 0 unknown, 1 blank, 2 ink
 };

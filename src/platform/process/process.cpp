@@ -42,6 +42,8 @@ bool take_interrupt() {
   return true;
 }
 
+bool interrupt_pending() { return g_interrupted != 0; }
+
 void ignore_broken_pipes() { std::signal(SIGPIPE, SIG_IGN); }
 
 void start_watchdog(unsigned seconds, const char* message, int exit_code) {

@@ -13,6 +13,9 @@ std::string own_executable();
 void catch_interrupts();
 // True once after each interrupt (the flag is cleared by the call).
 bool take_interrupt();
+// True while an interrupt waits to be taken (the flag stays as it is); cheap
+// enough for the hottest paths.
+bool interrupt_pending();
 
 // A write to a closed pipe fails with an error instead of ending the process.
 void ignore_broken_pipes();

@@ -2,9 +2,12 @@
 // input, and message boxes on standard error.
 #include "platform/term/stdio_host.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/process/process.h"
 #include "platform/text/cp1252.h"
 
 namespace vk {
@@ -41,6 +44,13 @@ bool write_all(int fd, const char* p, size_t n) {
     n -= static_cast<size_t>(w);
   }
   return true;
+}
+
+// Both descriptors are the same terminal device.
+bool same_terminal(int a, int b) {
+  struct stat sa {}, sb {};
+  if (::isatty(a) != 1 || ::isatty(b) != 1 || ::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0) return false;
+  return sa.st_rdev == sb.st_rdev;
 }
 
 // Line breaks in box texts are shown as one blank.
@@ -81,34 +91,58 @@ void StdioHost::flush() {
     out_.clear();
     return;
   }
+  line_open_ = out_.back() != '\n';
   if (!write_all(1, out_.data(), out_.size())) write_error_ = 101;
   out_.clear();
 }
 
+bool StdioHost::next_line_piece() {
+  const size_t nl = in_.find('\n', in_pos_);
+  const size_t end = nl == std::string::npos ? in_.size() : nl;
+  // Only what the program can receive is kept: no control characters (in
+  // UTF-8 they are single bytes) and no more than the line can hold; the rest
+  // of a longer line is read and dropped, so any line costs time in proportion.
+  for (size_t i = in_pos_; i < end && line_.size() < line_limit_; ++i) {
+    if (static_cast<uint8_t>(in_[i]) >= 32) line_ += in_[i];
+  }
+  if (nl == std::string::npos) {
+    line_pending_ = line_pending_ || end > in_pos_;
+    in_.clear();
+    in_pos_ = 0;
+    return false;
+  }
+  in_pos_ = nl + 1;
+  line_pending_ = false;
+  return true;
+}
+
 int StdioHost::console_read_line(uint8_t* buf, int capacity) {
   flush();
-  std::string raw;
+  // A character of code page 1252 takes at most three bytes of UTF-8.
+  line_limit_ = 3 * static_cast<size_t>(capacity > 2 ? capacity - 2 : 0);
   for (;;) {
-    const size_t nl = in_.find('\n');
-    if (nl != std::string::npos) {
-      raw = in_.substr(0, nl);
-      in_.erase(0, nl + 1);
-      break;
-    }
+    if (next_line_piece()) break;
+    if (process::interrupt_pending()) return kInterrupted;
     if (in_ended_) {
-      if (in_.empty()) return -1;
-      raw.swap(in_);
+      if (line_.empty() && !line_pending_) return -1;
       break;
     }
-    char chunk[4096];
+    char chunk[64 * 1024];
     const ssize_t n = ::read(0, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) in_ended_ = true;
-    else in_.append(chunk, static_cast<size_t>(n));
+    if (n <= 0) {
+      in_ended_ = true;
+    } else {
+      in_.assign(chunk, static_cast<size_t>(n));
+      in_pos_ = 0;
+    }
   }
-  // Typed characters below 32 are ignored, as at the console; the line keeps
-  // at most capacity - 2 characters and ends with CR LF.
-  const std::string line = cp1252::from_utf8(raw);
+  // Typed characters below 32 are ignored, as at the console (the line was
+  // read without them); it keeps at most capacity - 2 characters and ends
+  // with CR LF.
+  const std::string line = cp1252::from_utf8(line_);
+  line_.clear();
+  line_pending_ = false;
   int n = 0;
   for (char ch : line) {
     const auto c = static_cast<uint8_t>(ch);
@@ -152,10 +186,15 @@ int StdioHost::default_answer(unsigned style) {
   return ids[kind][index];
 }
 
-int StdioHost::message_box(std::string_view text, std::string_view caption, unsigned style, unsigned) {
+void StdioHost::report_box(std::string_view text, std::string_view caption, unsigned style) {
   flush();
-  const std::string line = box_line(text, caption, style) + "\n";
+  std::string line = box_line(text, caption, style) + "\n";
+  if (line_open_ && same_terminal(1, 2)) line.insert(0, "\n");
   write_all(2, line.data(), line.size());
+}
+
+int StdioHost::message_box(std::string_view text, std::string_view caption, unsigned style, unsigned) {
+  report_box(text, caption, style);
   return default_answer(style);
 }
 
