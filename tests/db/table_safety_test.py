@@ -15,6 +15,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 import dbf
@@ -132,6 +133,7 @@ ENDWHILE
                 while p.poll() is None:
                     if os.path.exists(table) and os.path.getsize(table) > 4000:
                         break
+                    time.sleep(0.01)  # a poll interval, not a limit
                 p.send_signal(sig)
                 out, err = p.communicate()
                 self.assertEqual(p.returncode, 255, f'{sig.name}: exit code; stderr: {err.decode(errors="replace")}')
@@ -175,7 +177,7 @@ PRINT "done ";&LASTERROR
         procs = [self.start(image, who) for who in ('AAAA', 'BBBB')]
         ready = [os.path.join(self.dir, who + '.DBF') for who in ('AAAA', 'BBBB')]
         while not all(os.path.exists(r) for r in ready) and all(p.poll() is None for p in procs):
-            pass
+            time.sleep(0.01)  # a poll interval, not a limit
         open(os.path.join(self.dir, 'GO'), 'w').close()
         for p in procs:
             out, err = p.communicate()
