@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +111,9 @@ struct Ui : Subsystem {
   std::vector<std::pair<std::string, std::string>> dde_servers;  // application, topic
   std::vector<gui::Handle> dde_server_windows;
   std::map<uint16_t, std::string> dde_blocks;  // shared memory handed over with an execute
+
+  // The run's own clipboard (code page 1252) while the display has none.
+  std::optional<std::string> clipboard;
 
   // Declared last, so destroyed first: its windows go while the surfaces
   // they show and the layer they report to still exist.
