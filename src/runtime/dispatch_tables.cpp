@@ -26,6 +26,7 @@
 #include "ui/dde_client.h"
 #include "ui/input_functions.h"
 #include "ui/item_list.h"
+#include "ui/send_keys.h"
 #include "ui/wait_statements.h"
 #include "ui/window_statements.h"
 
@@ -81,6 +82,7 @@ Dispatch build() {
   install_console(d);
   install_window_statements(d);
   install_wait_statements(d);
+  install_send_keys(d);
   install_dde_client(d);
   install_clipboard(d);
   install_input_functions(d);

@@ -71,6 +71,7 @@ struct EventState {
   bool break_checking = true;
   uint16_t dialog_window = 0;
   bool timer_active = false;
+  bool caps_lock = false;  // toggled by simulated Caps Lock keys
   uint16_t dde_partner = 0;
   uint16_t last_message = 0;
   int16_t dialog_result = 0;  // the button or choice that closed the last dialog
