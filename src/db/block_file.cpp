@@ -5,13 +5,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/dos/file_locks.h"
 #include "platform/dos/host_files.h"
 
 namespace vk::db {
 
-void BlockFile::assign(const std::string& name, size_t capacity) {
+void BlockFile::assign(const std::string& name, size_t capacity, const std::string& shown) {
   close();
   name_ = name;
+  shown_ = shown.empty() ? name : shown;
   window_.assign(capacity, 0);
   valid_ = 0;
   start_ = next_ = pos_ = 0;
@@ -19,7 +21,7 @@ void BlockFile::assign(const std::string& name, size_t capacity) {
 
 void BlockFile::fail(int io_result) {
   // The name as the error text: up to the first NUL, at most 64 characters.
-  std::string shown = name_.substr(0, name_.find('\0'));
+  std::string shown = shown_.substr(0, shown_.find('\0'));
   if (shown.size() > 64) shown.resize(64);
   state_->record(io_result, shown);
 }
@@ -28,10 +30,23 @@ bool BlockFile::open_with(bool create, uint32_t record_size) {
   record_size_ = record_size == 0 ? 1 : record_size;
   valid_ = 0;
   start_ = next_ = pos_ = 0;
-  if (const uint16_t e = dos::open_host(name_, dos::Access::ReadWrite, create, file_)) {
+  read_only_ = false;
+  uint16_t e = dos::open_host(name_, dos::Access::ReadWrite, create, file_);
+  if (e == dos::kAccessDenied && !create && dos::is_read_only_host(name_)) {
+    // A read-only file is read; every write to it is refused.
+    e = dos::open_host(name_, dos::Access::Read, false, file_);
+    read_only_ = e == 0;
+  }
+  if (e != 0) {
     fail(e);
     return false;
   }
+  return true;
+}
+
+bool BlockFile::refuse_read_only() {
+  if (!read_only_) return false;
+  fail(dos::kAccessDenied);
   return true;
 }
 
@@ -84,6 +99,7 @@ uint32_t BlockFile::write(int64_t record, const void* src, uint32_t count) {
     fail(103);
     return 0;
   }
+  if (refuse_read_only()) return 0;
   const uint64_t rs = record_size_;
   const uint64_t p = record < 0 ? pos_ : static_cast<uint64_t>(record) * rs;
   const uint64_t bytes = static_cast<uint64_t>(count) * rs;
@@ -102,6 +118,25 @@ uint32_t BlockFile::write(int64_t record, const void* src, uint32_t count) {
 void BlockFile::close() {
   file_.close();
   valid_ = 0;
+  read_only_ = false;
+}
+
+bool BlockFile::lock(uint64_t offset, uint64_t length) {
+  if (!file_.is_open()) {
+    fail(103);
+    return false;
+  }
+  if (refuse_read_only()) return false;
+  if (const uint16_t e = dos::lock_range(file_, offset, length)) {
+    fail(e);
+    return false;
+  }
+  valid_ = 0;
+  return true;
+}
+
+void BlockFile::unlock(uint64_t offset, uint64_t length) {
+  if (file_.is_open()) dos::unlock_range(file_, offset, length);
 }
 
 bool BlockFile::sync() {
@@ -125,6 +160,7 @@ void BlockFile::truncate(int64_t record) {
     fail(103);
     return;
   }
+  if (refuse_read_only()) return;
   const uint64_t p = record < 0 ? pos_ : static_cast<uint64_t>(record) * record_size_;
   if (const uint16_t e = file_.truncate(static_cast<int64_t>(p))) {
     fail(e);

@@ -1,6 +1,8 @@
 // Block files: an operating-system file read and written in fixed-size
 // records through one read window. Writes go straight to the file and update
-// the window where they overlap it; failures go to the database error state.
+// the window where they overlap it; failures go to the database error state
+// under the file's name as the program gave it. A read-only file is opened
+// for reading only and refuses writes with DOS error 5.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -18,9 +20,12 @@ class BlockFile {
   BlockFile(const BlockFile&) = delete;
   BlockFile& operator=(const BlockFile&) = delete;
 
-  // Sets the host path and the window size; does not open.
-  void assign(const std::string& name, size_t capacity);
-  // Opens the existing file for reading and writing (records the I/O error).
+  // Sets the host path and the window size; does not open. `shown` is the
+  // name errors are recorded with (the program's name of the file; the host
+  // path when empty).
+  void assign(const std::string& name, size_t capacity, const std::string& shown = {});
+  // Opens the existing file for reading and writing, or for reading only
+  // when it is read-only (records the I/O error).
   bool reset(uint32_t record_size);
   // Creates or truncates the file and opens it.
   bool rewrite(uint32_t record_size);
@@ -42,9 +47,18 @@ class BlockFile {
   static bool exists(const std::string& name);
   bool erase();
   bool rename_to(const std::string& new_name);
+  // Waits for the bytes [offset, offset + length) to be locked for this
+  // process alone; then the window is dropped, so that what other processes
+  // wrote is read from the file. False (recorded) when the lock failed.
+  bool lock(uint64_t offset, uint64_t length);
+  void unlock(uint64_t offset, uint64_t length);
+  // Forgets the window: the next read goes to the file.
+  void drop_window() { valid_ = 0; }
 
   bool is_open() const { return file_.is_open(); }
+  bool read_only() const { return read_only_; }
   const std::string& name() const { return name_; }
+  const std::string& shown_name() const { return shown_; }
   uint32_t record_size() const { return record_size_; }
   size_t capacity() const { return window_.size(); }
   // Window bookkeeping, visible for tests.
@@ -53,11 +67,13 @@ class BlockFile {
 
  private:
   void fail(int io_result);
+  bool refuse_read_only();
   bool open_with(bool create, uint32_t record_size);
 
   DbState* state_;
-  std::string name_;
+  std::string name_, shown_;
   dos::File file_;
+  bool read_only_ = false;
   uint32_t record_size_ = 1;
   std::vector<uint8_t> window_;
   size_t valid_ = 0;

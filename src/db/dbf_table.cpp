@@ -2,6 +2,7 @@
 // transfers, field access as text, deletion marks, closing and packing.
 #include "db/dbf_table.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -66,6 +67,41 @@ std::string folder_of(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
 }
 
+// The same split of the program's name of a table (DOS separators).
+void split_shown(const std::string& name, std::string& table, std::string& base) {
+  const size_t sep = name.find_last_of("\\/:");
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) {
+    table = name + ".DBF";
+    base = name;
+  } else {
+    table = name;
+    base = name.substr(0, dot);
+  }
+}
+
+// The header's record count and date lie in its first 8 bytes; appends and
+// memo allocations lock the header's 32 bytes.
+constexpr uint64_t kHeaderLockLength = 32;
+
+// Makes a new empty file beside `like` under a unique name and opens it in f
+// (shown in errors as `shown`).
+bool temp_beside(DbState& state, const std::string& like, const char* stem, BlockFile& f, size_t capacity,
+                 uint32_t record_size, const std::string& shown) {
+  std::string path;
+  dos::File created;
+  if (const uint16_t e = dos::create_temp(folder_of(like), stem, like, created, path)) {
+    state.record(e, shown);
+    return false;
+  }
+  created.close();
+  f.assign(path, capacity, shown);
+  if (f.rewrite(record_size)) return true;
+  dos::remove_host(path);
+  return false;
+}
+
+
 }  // namespace
 
 DbDate db_today(const DbState& state) {
@@ -128,10 +164,11 @@ bool DbfTable::parse_definition(DbState& state, std::string_view line, FieldDef&
 }
 
 bool DbfTable::create_from_file(DbState& state, const std::string& definition_file,
-                                const std::string& table_name) {
+                                const std::string& table_name, const std::string& shown_definition,
+                                const std::string& shown_table) {
   std::string content;
   if (!dos::read_host_file(definition_file, content)) {
-    state.record(kNoDefinitionFile, definition_file);
+    state.record(kNoDefinitionFile, shown_definition.empty() ? definition_file : shown_definition);
     return false;
   }
   std::istringstream in(content);
@@ -149,10 +186,11 @@ bool DbfTable::create_from_file(DbState& state, const std::string& definition_fi
     }
     fields.push_back(def);
   }
-  return create(state, table_name, std::move(fields));
+  return create(state, table_name, std::move(fields), shown_table);
 }
 
-bool DbfTable::create(DbState& state, const std::string& table_name, std::vector<FieldDef> fields) {
+bool DbfTable::create(DbState& state, const std::string& table_name, std::vector<FieldDef> fields,
+                      const std::string& shown_table) {
   size_t record_length = 1;
   bool memo = false;
   for (size_t i = 0; i < fields.size(); ++i) {
@@ -185,11 +223,26 @@ bool DbfTable::create(DbState& state, const std::string& table_name, std::vector
     state.record(kBadFieldLength, std::to_string(record_length));
     return false;
   }
-  std::string file, base;
+  std::string file, base, shown, shown_base;
   split_name(table_name, file, base);
-  BlockFile out(state);
-  out.assign(file, 4096);
-  if (!out.rewrite(1)) return false;
+  split_shown(shown_table.empty() ? table_name : shown_table, shown, shown_base);
+  const std::string memo_file = dos::find_existing(base + ".DBT");
+  if (dos::is_read_only_host(file)) {
+    state.record(dos::kAccessDenied, shown);
+    return false;
+  }
+  if (memo && dos::is_read_only_host(memo_file)) {
+    state.record(dos::kAccessDenied, shown_base + ".DBT");
+    return false;
+  }
+  // Both files are built under temporary names and take their own names only
+  // when complete, so that a failure leaves nothing (or the old table) behind.
+  BlockFile out(state), dbt(state);
+  if (!temp_beside(state, file, "DB3NEW", out, 4096, 1, shown)) return false;
+  if (memo && !temp_beside(state, memo_file, "DB3NEWM", dbt, 2048, 1, shown_base + ".DBT")) {
+    out.erase();
+    return false;
+  }
   const size_t header_length = 32 * fields.size() + 33;
   std::vector<uint8_t> h(header_length + 1, 0);
   const DbDate d = db_today(state);
@@ -210,17 +263,24 @@ bool DbfTable::create(DbState& state, const std::string& table_name, std::vector
   }
   h[header_length - 1] = 0x0D;
   h[header_length] = 0x1A;
-  const bool ok = out.write(0, h.data(), uint32_t(h.size())) == h.size();
+  bool ok = out.write(0, h.data(), uint32_t(h.size())) == h.size() && out.sync();
+  if (ok && memo) ok = dbt_write_empty(dbt) && dbt.sync();
   out.close();
-  if (!ok) return false;
-  if (memo) return dbt_create(state, base);
-  return true;
+  dbt.close();
+  if (ok && memo) ok = dbt.rename_to(memo_file);
+  if (ok) ok = out.rename_to(file);
+  if (!ok) {
+    out.erase();
+    if (memo && dbt.name() != memo_file) dbt.erase();
+  }
+  return ok;
 }
 
-bool DbfTable::open(const std::string& name) {
+bool DbfTable::open(const std::string& name, const std::string& shown) {
   close();
-  std::string base;
-  split_name(name, file_name_, base);
+  std::string base, shown_base;
+  split_name(name, path_, base);
+  split_shown(shown.empty() ? name : shown, file_name_, shown_base);
   fields_.clear();
   offsets_.clear();
   record_.clear();
@@ -228,9 +288,8 @@ bool DbfTable::open(const std::string& name) {
   record_count_ = 0;
   current_record_ = 0;
   at_end_ = deleted_ = found_ = false;
-  dbf_.assign(file_name_, 8192);
+  dbf_.assign(path_, 8192, file_name_);
   if (!dbf_.reset(1)) return false;
-  file_name_ = dbf_.name();
   auto not_dbase = [this] {
     dbf_.close();
     fields_.clear();
@@ -284,18 +343,19 @@ bool DbfTable::open(const std::string& name) {
   close_indexes();
   if (has_memo_) {
     memo_name_ = dos::find_existing(base + ".DBT");
-    dbt_.assign(memo_name_, 2048);
+    memo_shown_ = shown_base + ".DBT";
+    dbt_.assign(memo_name_, 2048, memo_shown_);
   }
   return true;
 }
 
 void DbfTable::prepare() {
   if (state_ != 0 || fields_.empty()) return;
-  dbf_.assign(file_name_, 4096);
+  dbf_.assign(path_, 4096, file_name_);
   dbf_.reset(1);
   state_ = 1;
   if (has_memo_) {
-    dbt_.assign(memo_name_, 2048);
+    dbt_.assign(memo_name_, 2048, memo_shown_);
     if (dbt_.reset(kMemoBlock)) memo_name_ = dbt_.name();
   }
   current_record_ = 0;
@@ -307,15 +367,9 @@ void DbfTable::close() {
     close_indexes();
     return;
   }
-  if (state_ == 2 && dbf_.is_open()) {
-    const DbDate d = db_today(*db_);
-    header_[1] = uint8_t(d.year - 1900);
-    header_[2] = uint8_t(d.month);
-    header_[3] = uint8_t(d.day);
-    put32(header_ + 4, uint32_t(record_count_));
-    dbf_.write(0, header_, 8);
-    const uint8_t eof = 0x1A;
-    dbf_.write(int64_t(header_length_) + int64_t(record_count_) * record_length_, &eof, 1);
+  if (state_ == 2 && dbf_.is_open() && dbf_.lock(0, kHeaderLockLength)) {
+    write_header();
+    dbf_.unlock(0, kHeaderLockLength);
   }
   dbf_.close();
   dbt_.close();
@@ -390,10 +444,42 @@ void DbfTable::go(int32_t target) {
   deleted_ = record_[0] == '*';
 }
 
+bool DbfTable::write_header() {
+  // Another program may have appended since: the file's count wins when it
+  // is higher, and the end mark goes behind its last record.
+  uint8_t h[8];
+  if (dbf_.read_bytes(0, h, 8) == 8 && get32(h + 4) <= 0x7FFFFFFFu)
+    record_count_ = std::max(record_count_, int32_t(get32(h + 4)));
+  const DbDate d = db_today(*db_);
+  header_[1] = uint8_t(d.year - 1900);
+  header_[2] = uint8_t(d.month);
+  header_[3] = uint8_t(d.day);
+  put32(header_ + 4, uint32_t(record_count_));
+  const uint8_t eof = 0x1A;
+  return dbf_.write(int64_t(header_length_) + int64_t(record_count_) * record_length_, &eof, 1) == 1 &&
+         dbf_.write(0, header_, 8) == 8;
+}
+
 void DbfTable::write_record(int32_t number) {
   if (fields_.empty()) return;
   const bool existed = number >= 1 && number <= record_count_;
+  const uint64_t rl = uint64_t(record_length_);
+  // An append locks the header (the count decides where the record goes), a
+  // change locks its record.
+  const uint64_t lock_at = existed ? uint64_t(header_length_) + uint64_t(number - 1) * rl : 0;
+  const uint64_t lock_length = existed ? rl : kHeaderLockLength;
+  if (!dbf_.lock(lock_at, lock_length)) return;
+  struct Unlock {
+    BlockFile& f;
+    uint64_t at, n;
+    ~Unlock() { f.unlock(at, n); }
+  } unlock{dbf_, lock_at, lock_length};
   if (!existed) {
+    // Records other programs appended meanwhile are counted first.
+    uint8_t h[8];
+    if (dbf_.read_bytes(0, h, 8) != 8) return;
+    const uint32_t in_file = get32(h + 4);
+    if (in_file > uint32_t(record_count_) && in_file <= 0x7FFFFFFFu) record_count_ = int32_t(in_file);
     if (record_count_ == 0x7FFFFFFF) return;
     number = record_count_ + 1;
   }
@@ -403,10 +489,19 @@ void DbfTable::write_record(int32_t number) {
     old.resize(size_t(record_length_));
     if (!read_record(number, old.data())) old.clear();
   }
-  const uint64_t at = uint64_t(header_length_) + uint64_t(number - 1) * uint64_t(record_length_);
+  const uint64_t at = uint64_t(header_length_) + uint64_t(number - 1) * rl;
   // A record that did not reach the file is not counted.
   if (dbf_.write(int64_t(at), record_.data(), uint32_t(record_length_)) != uint32_t(record_length_)) return;
-  if (!existed) record_count_ = number;
+  if (!existed) {
+    // The count, date and end mark follow every append, so that the file is
+    // whole whenever the program ends.
+    const int32_t before = record_count_;
+    record_count_ = number;
+    if (!write_header()) {
+      record_count_ = before;
+      return;
+    }
+  }
   update_indexes(number, old);
   current_record_ = number;
   deleted_ = record_[0] == '*';
@@ -533,27 +628,29 @@ void DbfTable::pack() {
   if (!dbf_.is_open()) return;
   if (has_memo_ && !dbt_.is_open()) {
     // Without the memo file the memos could not be carried over.
-    db_->record(kIoFileNotFound, memo_name_);
+    db_->record(kIoFileNotFound, memo_shown_);
     return;
   }
-  const std::string folder = folder_of(file_name_);
+  // A read-only table is not replaced by a packed copy.
+  if (dbf_.read_only() || (has_memo_ && dbt_.read_only())) {
+    db_->record(dos::kAccessDenied, dbf_.read_only() ? file_name_ : memo_shown_);
+    return;
+  }
+  // Other programs do not append while the table is packed.
+  if (!dbf_.lock(0, kHeaderLockLength)) return;
+  struct Unlock {
+    BlockFile& f;
+    ~Unlock() { f.unlock(0, kHeaderLockLength); }
+  } unlock{dbf_};
+  uint8_t count[8];
+  if (dbf_.read_bytes(0, count, 8) == 8 && get32(count + 4) <= 0x7FFFFFFFu)
+    record_count_ = std::max(record_count_, int32_t(get32(count + 4)));
   bool io_ok = true;
   // New table and memo files are built beside the old ones under unique
   // names; the old files are replaced only when the new ones are complete.
-  auto temp_file = [&](const char* stem, BlockFile& f, size_t capacity, uint32_t record_size) {
-    std::string path;
-    dos::File created;
-    if (const uint16_t e = dos::create_temp(folder, stem, file_name_, created, path)) {
-      db_->record(e, path);
-      return false;
-    }
-    created.close();
-    f.assign(path, capacity);
-    return f.rewrite(record_size);
-  };
   BlockFile new_dbf(*db_), new_dbt(*db_);
-  if (!temp_file("DB3PACK", new_dbf, 4096, 1)) return;
-  if (has_memo_ && !temp_file("DB3MEMO", new_dbt, 2048, kMemoBlock)) {
+  if (!temp_beside(*db_, path_, "DB3PACK", new_dbf, 4096, 1, file_name_)) return;
+  if (has_memo_ && !temp_beside(*db_, memo_name_, "DB3MEMO", new_dbt, 2048, kMemoBlock, memo_shown_)) {
     new_dbf.erase();
     return;
   }
@@ -569,7 +666,10 @@ void DbfTable::pack() {
     if (!read_record(i, record_.data())) break;
     if (record_[0] == '*') continue;
     ++kept;
-    if (has_memo_) memo_copy(new_dbt);
+    if (has_memo_ && !memo_copy(new_dbt)) {
+      io_ok = false;
+      break;
+    }
     const uint64_t at = uint64_t(header_length_) + uint64_t(kept - 1) * uint64_t(record_length_);
     io_ok = new_dbf.write(int64_t(at), record_.data(), uint32_t(record_length_)) == uint32_t(record_length_);
   }
@@ -597,16 +697,23 @@ void DbfTable::pack() {
     go(current_record_ >= 1 ? current_record_ : kFirst);
     return;
   }
-  dbf_.close();
   dbt_.close();
-  if (has_memo_) new_dbt.rename_to(memo_name_);
-  new_dbf.rename_to(file_name_);
+  if (has_memo_ && !new_dbt.rename_to(memo_name_)) {
+    new_dbf.erase();
+    new_dbt.erase();
+    dbt_.reset(kMemoBlock);
+    go(current_record_ >= 1 ? current_record_ : kFirst);
+    return;
+  }
+  // The lock goes with the old file's handle.
+  dbf_.close();
+  new_dbf.rename_to(path_);
   std::memcpy(header_, head.data(), 32);
   record_count_ = kept;
-  dbf_.assign(file_name_, 4096);
+  dbf_.assign(path_, 4096, file_name_);
   dbf_.reset(1);
   if (has_memo_) {
-    dbt_.assign(memo_name_, 2048);
+    dbt_.assign(memo_name_, 2048, memo_shown_);
     dbt_.reset(kMemoBlock);
   }
   memo_read_block_ = memo_blocks_ = 0;

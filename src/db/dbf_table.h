@@ -53,18 +53,26 @@ class DbfTable {
   DbfTable(const DbfTable&) = delete;
   DbfTable& operator=(const DbfTable&) = delete;
 
+  // Names: every file is given by its host path; the `shown` names are the
+  // program's names of the same files, which error texts quote (the host
+  // path when empty).
+
   // --- Creating -----------------------------------------------------------
   // From a definition file, one "name;type;length;decimals" line per field.
   static bool create_from_file(DbState& state, const std::string& definition_file,
-                               const std::string& table_name);
-  // From field definitions (names and types as given, see parse rules).
-  static bool create(DbState& state, const std::string& table_name, std::vector<FieldDef> fields);
+                               const std::string& table_name, const std::string& shown_definition = {},
+                               const std::string& shown_table = {});
+  // From field definitions (names and types as given, see parse rules). The
+  // files are built under temporary names beside the table and renamed only
+  // when complete; a read-only table or memo file is not replaced (error 5).
+  static bool create(DbState& state, const std::string& table_name, std::vector<FieldDef> fields,
+                     const std::string& shown_table = {});
   // Parses one definition line into def; records 802/803 on failure.
   static bool parse_definition(DbState& state, std::string_view line, FieldDef& def);
 
   // --- Opening and closing ------------------------------------------------
   // Reads the header of NAME (".DBF" added when the name has no extension).
-  bool open(const std::string& name);
+  bool open(const std::string& name, const std::string& shown = {});
   // Opens the table and memo files for work (state 1).
   void prepare();
   // Brings the header up to date when the table changed, closes everything.
@@ -74,6 +82,9 @@ class DbfTable {
   // A record number 1..record_count, or kNext, kPrevious, kFirst, kLast.
   void go(int32_t target);
   // Writes the record buffer as record `number`; outside 1..count appends.
+  // An append locks the header, takes the record count from the file (other
+  // programs may have appended), writes the record, the end mark and the new
+  // count and date, and unlocks; a record write locks the record.
   void write_record(int32_t number);
   void append_record() { write_record(0); }
   void blank_record();
@@ -101,6 +112,8 @@ class DbfTable {
   std::string memo_write(std::string_view field_text, const std::vector<std::string>& lines);
   // Creates BASE.DBT holding no memo.
   static bool dbt_create(DbState& state, const std::string& base);
+  // Writes a memo file holding no memo into the open file f.
+  static bool dbt_write_empty(BlockFile& f);
 
   // --- Indexes ------------------------------------------------------------
   std::string build_key(std::string_view expression, const uint8_t* record = nullptr);
@@ -117,7 +130,9 @@ class DbfTable {
   NdxIndex* index(int slot) { return slot >= 1 && slot <= kIndexSlots ? indexes_[slot - 1].get() : nullptr; }
 
   // --- State ----------------------------------------------------------------
+  // The table file's name as the program gave it, with its extension.
   const std::string& file_name() const { return file_name_; }
+  const std::string& path() const { return path_; }
   const std::string& memo_file_name() const { return memo_name_; }
   int state() const { return state_; }
   bool has_memo() const { return has_memo_; }
@@ -143,11 +158,15 @@ class DbfTable {
   void reset_field_info();
   bool read_record(int32_t number, uint8_t* dest);
   void update_indexes(int32_t number, const std::vector<uint8_t>& old);
-  void memo_copy(BlockFile& target);
+  // False when a block did not reach the target.
+  bool memo_copy(BlockFile& target);
+  // Brings the header's record count and date up to date under the header
+  // lock, with the end mark behind the last record.
+  bool write_header();
   bool indexed() const;
 
   DbState* db_;
-  std::string file_name_, memo_name_;
+  std::string path_, file_name_, memo_name_, memo_shown_;
   BlockFile dbf_, dbt_;
   int state_ = 0;
   bool has_memo_ = false;

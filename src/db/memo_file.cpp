@@ -1,7 +1,7 @@
 // Memo files (.DBT): 512-byte blocks, block 0 holding the next free block;
-// a memo is CR LF separated lines ending with 0x1A (written twice, as dBase
-// does and other readers expect). Reading, writing and the
-// copy of a record's memos while its table is packed.
+// a memo is CR LF separated lines ending with one 0x1A, the rest of its last
+// block zeros. Reading, writing and the copy of a record's memos while its
+// table is packed.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -38,14 +38,18 @@ uint64_t used_blocks(BlockFile& f) {
 
 }  // namespace
 
+bool DbfTable::dbt_write_empty(BlockFile& f) {
+  uint8_t b[kMemoBlock + 1] = {};
+  b[0] = 1;
+  b[kMemoBlock] = 0x1A;
+  return f.write(0, b, sizeof b / f.record_size()) == sizeof b / f.record_size();
+}
+
 bool DbfTable::dbt_create(DbState& state, const std::string& base) {
   BlockFile f(state);
   f.assign(base + ".DBT", 2048);
   if (!f.rewrite(1)) return false;
-  uint8_t b[kMemoBlock + 1] = {};
-  b[0] = 1;
-  b[kMemoBlock] = 0x1A;
-  const bool ok = f.write(0, b, sizeof b) == sizeof b;
+  const bool ok = dbt_write_empty(f);
   f.close();
   return ok;
 }
@@ -67,7 +71,7 @@ std::vector<std::string> DbfTable::memo_read(std::string_view field_text, size_t
     const size_t got = at < file_blocks ? dbt_.read_bytes(at * kMemoBlock, block, kMemoBlock) : 0;
     if (got == 0) {
       // The chain ran off the file without an end mark.
-      db_->record(kIoReadError, memo_name_);
+      db_->record(kIoReadError, memo_shown_);
       if (!line.empty()) add(std::move(line));
       break;
     }
@@ -98,7 +102,7 @@ std::vector<std::string> DbfTable::memo_read(std::string_view field_text, size_t
       }
     }
     if (end_at == 0 && got < kMemoBlock) {
-      db_->record(kIoReadError, memo_name_);
+      db_->record(kIoReadError, memo_shown_);
       if (!line.empty()) add(std::move(line));
       break;
     }
@@ -112,20 +116,37 @@ std::string DbfTable::memo_write(std::string_view field_text, const std::vector<
   memo_block_ = block_number(field_text);
   size_t total = 0;
   for (const std::string& l : lines) total += l.size() + 2;
-  // Room for the text and the two end marks.
-  const uint32_t needed = uint32_t((total + 2 + kMemoBlock - 1) / kMemoBlock);
+  // Room for the text and its end mark: a 511-byte text fills one block.
+  const uint32_t needed = uint32_t(total / kMemoBlock + 1);
   if (!has_memo_ || !dbt_.is_open()) {
-    if (has_memo_) db_->record(103, memo_name_);  // the memo file is not open
+    if (has_memo_) db_->record(103, memo_shown_);  // the memo file is not open
     return std::string(10, ' ');
   }
   const bool in_place = memo_block_ != 0 && memo_block_ == memo_read_block_ && memo_blocks_ >= needed;
+  if (dbt_.read_only()) {
+    db_->record(dos::kAccessDenied, memo_shown_);
+    return std::string(field_text);
+  }
+  // New blocks are taken under the table's header lock, so that programs
+  // sharing the table never get the same blocks.
+  const bool locked = !in_place && dbf_.lock(0, 32);
+  if (!in_place && !locked) return std::string(field_text);
+  struct Unlock {
+    BlockFile& f;
+    bool locked;
+    ~Unlock() {
+      if (locked) f.unlock(0, 32);
+    }
+  } unlock{dbf_, locked};
   if (!in_place) {
-    // A new memo goes behind the last block of the file. Block 0 names the
-    // same block in a sound file; a smaller number would overwrite memos, a
-    // larger one leave a hole of up to two terabytes.
+    // A new memo goes behind the last block of the file, as the file is now
+    // (re-read under the lock: other programs may have added memos). Block 0
+    // names the same block in a sound file; a smaller number would overwrite
+    // memos, a larger one leave a hole of up to two terabytes.
+    dbt_.drop_window();
     const uint64_t next = std::max<uint64_t>(used_blocks(dbt_), 1);
     if (next + needed > 0xFFFFFFFFu) {
-      db_->record(kIoWriteError, memo_name_);
+      db_->record(kIoWriteError, memo_shown_);
       return std::string(field_text);
     }
     memo_block_ = uint32_t(next);
@@ -139,19 +160,23 @@ std::string DbfTable::memo_write(std::string_view field_text, const std::vector<
     data.push_back(0x0A);
   }
   data.push_back(0x1A);
-  data.push_back(0x1A);
   data.resize(size_t(needed) * kMemoBlock, 0);
-  dbt_.write(int64_t(memo_block_), data.data(), needed);
+  if (dbt_.write(int64_t(memo_block_), data.data(), needed) != needed) {
+    // Not stored: the field keeps its old memo, and nothing is known of the
+    // blocks any more.
+    memo_read_block_ = memo_blocks_ = 0;
+    return std::string(field_text);
+  }
   uint8_t block0[kMemoBlock] = {};
   put32(block0, uint32_t(used_blocks(dbt_)));
-  dbt_.write(0, block0, 1);
+  if (dbt_.write(0, block0, 1) != 1) return std::string(field_text);
   memo_read_block_ = memo_block_;
   char buf[16];
   std::snprintf(buf, sizeof buf, "%10u", memo_block_);
   return buf;
 }
 
-void DbfTable::memo_copy(BlockFile& target) {
+bool DbfTable::memo_copy(BlockFile& target) {
   const uint64_t file_blocks = used_blocks(dbt_);
   for (int n = 1; n <= field_count(); ++n) {
     if (fields_[size_t(n - 1)].type != 'M') continue;
@@ -162,8 +187,7 @@ void DbfTable::memo_copy(BlockFile& target) {
     number_put(n, double(first));
     uint8_t block[kMemoBlock];
     // Copies block by block up to the end mark; what follows the mark in its
-    // block becomes zeros but for the second mark.
-    bool second_mark_due = false;
+    // block becomes zeros.
     while (true) {
       const uint64_t at = uint64_t(memo_block_) + memo_blocks_;
       const size_t got = at < file_blocks ? dbt_.read_bytes(at * kMemoBlock, block, kMemoBlock) : 0;
@@ -172,25 +196,17 @@ void DbfTable::memo_copy(BlockFile& target) {
       if (const void* p = std::memchr(block, 0x1A, got)) mark = size_t(static_cast<const uint8_t*>(p) - block);
       if (mark == kMemoBlock && got < kMemoBlock) {
         // The chain runs off the file without an end mark: the copy gets one.
-        db_->record(kIoReadError, memo_name_);
+        db_->record(kIoReadError, memo_shown_);
         mark = got;
         block[mark] = 0x1A;
       }
       ++memo_blocks_;
-      if (mark < kMemoBlock) {
-        std::memset(block + mark + 1, 0, kMemoBlock - mark - 1);
-        if (mark + 1 < kMemoBlock) block[mark + 1] = 0x1A;
-        else second_mark_due = true;
-      }
-      target.write(int64_t(target.size_records()), block, 1);
+      if (mark < kMemoBlock) std::memset(block + mark + 1, 0, kMemoBlock - mark - 1);
+      if (target.write(int64_t(target.size_records()), block, 1) != 1) return false;
       if (mark < kMemoBlock) break;
     }
-    if (second_mark_due) {
-      std::memset(block, 0, kMemoBlock);
-      block[0] = 0x1A;
-      target.write(int64_t(target.size_records()), block, 1);
-    }
   }
+  return true;
 }
 
 }  // namespace vk::db

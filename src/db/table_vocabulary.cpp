@@ -64,6 +64,15 @@ std::string host_name(Runtime& rt, const Text& dos_name, const char* extension =
   return host;
 }
 
+// The program's name of a file, as error texts show it: the DOS name with
+// `extension` added as host_name adds it.
+std::string shown_name(const Text& dos_name, const char* extension = nullptr) {
+  std::string name(dos_name.view());
+  const size_t cut = name.find_last_of("\\/:");
+  if (extension && name.find('.', cut == std::string::npos ? 0 : cut + 1) == std::string::npos) name += extension;
+  return name;
+}
+
 // Host path for the engine's index files: the engine always appends ".NDX"
 // to the name it is given, so the name is resolved with it and handed over
 // without it (an existing file is then found in the case it has on disk).
@@ -112,7 +121,7 @@ void fn_dbopen(Runtime& rt) {
   t.current = n;
   t.slots[n].reset();  // a table still open there is closed first, its changes kept
   auto table = std::make_unique<db::DbfTable>(t.state);
-  table->open(host_name(rt, rt.in.r.text(), ".DBF"));
+  table->open(host_name(rt, rt.in.r.text(), ".DBF"), shown_name(rt.in.r.text(), ".DBF"));
   if (t.state.failed()) {
     raise_error(rt, t.state.error_code, Text(t.state.error_text).bytes());
     return;
@@ -370,9 +379,12 @@ void stmt_dbcreate(Runtime& rt) {
   t.state.clear();
   scan_argument(rt, '>', EXPECT_RAW_TEXT);
   const std::string definition = host_name(rt, rt.in.r.text());
+  const std::string shown_definition = shown_name(rt.in.r.text());
   scan_argument(rt, SEP_REST, EXPECT_RAW_TEXT);
   const std::string table = host_name(rt, rt.in.r.text(), ".DBF");
-  if (!db::DbfTable::create_from_file(t.state, definition, table)) warn(rt);
+  if (!db::DbfTable::create_from_file(t.state, definition, table, shown_definition,
+                                      shown_name(rt.in.r.text(), ".DBF")))
+    warn(rt);
 }
 
 void stmt_dbmakeindex(Runtime& rt) {

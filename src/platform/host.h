@@ -43,6 +43,11 @@ class Host {
   // Processes pending window messages (nothing to do without windows).
   virtual void pump_messages() {}
 
+  // When no window message is waiting: sleeps until one arrives, a timer is
+  // due, or `fd` (a host event such as the end of a started program)
+  // becomes readable. A host without events of its own just waits for `fd`.
+  virtual void wait_event(int fd);  // host.cpp
+
   // Writes out buffered console output.
   virtual void flush() {}
 };

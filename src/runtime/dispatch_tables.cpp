@@ -16,11 +16,17 @@
 #include "interp/variables.h"
 #include "sys/command_line.h"
 #include "sys/console_io.h"
+#include "sys/environment.h"
 #include "sys/files.h"
+#include "sys/io_ports.h"
+#include "sys/programs.h"
+#include "sys/profiles.h"
+#include "ui/clipboard.h"
 #include "ui/console.h"
 #include "ui/dde_client.h"
 #include "ui/input_functions.h"
 #include "ui/item_list.h"
+#include "ui/send_keys.h"
 #include "ui/wait_statements.h"
 #include "ui/window_statements.h"
 
@@ -67,12 +73,18 @@ Dispatch build() {
   install_file_handles(d);
   install_command_line(d);
   install_directories(d);
+  install_profiles(d);
+  install_environment(d);
+  install_io_ports(d);
+  install_programs(d);
   install_item_list(d);
   install_table_vocabulary(d);
   install_console(d);
   install_window_statements(d);
   install_wait_statements(d);
+  install_send_keys(d);
   install_dde_client(d);
+  install_clipboard(d);
   install_input_functions(d);
   install_event_variables(d);
   // Last: whatever token of the language is still without a handler.

@@ -17,6 +17,8 @@
 #include "platform/text/cp1252.h"
 #include "runtime/program_image.h"
 #include "sys/files.h"
+#include "sys/io_ports.h"
+#include "sys/programs.h"
 
 namespace vk {
 namespace {
@@ -29,11 +31,6 @@ std::string resolve_program_path(std::string path) {
   return dos::find_existing(path);
 }
 
-bool is_listing_name(const std::string& path) {
-  if (path.size() < 4) return false;
-  const std::string ext = cp1252::upper(std::string_view(path).substr(path.size() - 4));
-  return ext == ".VKS";
-}
 
 // Decides where the image comes from and reads it; ends the run with a box
 // when there is no program or the file cannot be opened.
@@ -86,6 +83,12 @@ std::vector<uint8_t> read_program(Runtime& rt, const Options& options) {
 }
 
 }  // namespace
+
+bool is_listing_name(const std::string& path) {
+  if (path.size() < 4) return false;
+  const std::string ext = cp1252::upper(std::string_view(path).substr(path.size() - 4));
+  return ext == ".VKS";
+}
 
 bool parse_options(int argc, char** argv, Options& options, int& exit_code) {
   CLI::App app{"veskar runs VESKAR programs (.VKC images or executables with an appended image).", "veskar"};
@@ -151,6 +154,8 @@ bool parse_options(int argc, char** argv, Options& options, int& exit_code) {
       ->check(CLI::Range(1, 86400).description(""));
   app.add_flag("--virtual-clock", options.virtual_clock,
                "Let the tick count and timers move only with the program's waits and scripted ticks");
+  app.add_flag("--trace-ports", options.trace_ports,
+               "Write every access of OUTP, OUTPW, @INP and @INPW to the virtual I/O ports on standard error");
   app.add_option_function<std::string>(
       "--dde-server", [&options](const std::string& v) { options.dde_servers.push_back(v); },
       "Answer data exchanges for APPLICATION|TOPIC in-process, reporting commands on standard error (repeatable)")
@@ -199,6 +204,8 @@ int run_program(Runtime& rt, const Options& options) {
       }
     }
     rt.in.cache_enabled = !options.no_cache;
+    ports(rt).trace = options.trace_ports;
+    programs(rt).headless = options.headless;
     rt.start.file_open_mode = 0;  // read only while the image is read
     load_program_image(rt, read_program(rt, options));
     reset_interpreter(rt);

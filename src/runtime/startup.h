@@ -23,12 +23,16 @@ struct Options {
   std::string console_dump;  // --dump-console FILE
   int timeout = 0;         // --timeout SECONDS (0: none)
   bool virtual_clock = false;
+  bool trace_ports = false;  // --trace-ports
   std::vector<std::string> dde_servers;  // --dde-server APP|TOPIC
   // Turns a listing file (host path) into an image, or writes its errors as
   // "FILE:LINE: message" lines into `diagnostics` and answers false. Set by
   // the executable that carries the assembler; without it listings do not run.
   bool (*assemble_listing)(const std::string& path, std::vector<uint8_t>& image, std::string& diagnostics) = nullptr;
 };
+
+// True for the name of a listing (".VKS"), which veskar runs directly.
+bool is_listing_name(const std::string& path);
 
 // Parses veskar's own options; the first word that is not an option and
 // everything after it belong to the program. Returns false after printing

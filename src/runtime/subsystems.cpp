@@ -5,6 +5,10 @@
 #include "db/table_vocabulary.h"
 #include "runtime/dispatch_tables.h"
 #include "sys/files.h"
+#include "sys/io_ports.h"
+#include "sys/programs.h"
+#include "runtime/program_image.h"
+#include "runtime/startup.h"
 #include "ui/ui_state.h"
 
 namespace vk {
@@ -16,6 +20,11 @@ void make_subsystems(Runtime& rt) {
   // Files before tables: open tables are closed while the files still stand.
   rt.subsystems.add(std::make_unique<Files>());
   rt.subsystems.add(std::make_unique<Tables>(rt.clock));
+  rt.subsystems.add(std::make_unique<Ports>());
+  Programs& started = rt.subsystems.add(std::make_unique<Programs>());
+  started.runs_here = [](const std::string& path) {
+    return recognise_program_file(path) || executable_image_offset(path) != 0 || is_listing_name(path);
+  };
 }
 
 void prepare_runtime(Runtime& rt, Host& host) {

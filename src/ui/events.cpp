@@ -170,8 +170,10 @@ bool script_left(Runtime& rt) {
 }  // namespace
 
 void check_interrupt(Runtime& rt) {
-  if (!process::take_interrupt()) return;
-  if (ui(rt).ev.break_checking) end_program(rt, 255);
+  // A termination signal ends the run whether Ctrl+C is switched off or not.
+  const bool terminated = process::take_termination();
+  const bool interrupted = process::take_interrupt();
+  if (terminated || (interrupted && ui(rt).ev.break_checking)) end_program(rt, 255);
 }
 
 void queue_key(Runtime& rt, int code) {

@@ -54,7 +54,8 @@ void idle_poll(Runtime& rt);
 // Ends the run: the script's next step does not fit what the program does.
 [[noreturn]] void script_mismatch(Runtime& rt, const gui::ScriptStep& step, const std::string& what);
 
-// Ctrl+C at the terminal: ends the run at the next message processing.
+// Ctrl+C at the terminal (unless switched off) and SIGTERM, SIGHUP or
+// SIGQUIT: end the run at the next message processing.
 void check_interrupt(Runtime& rt);
 
 }  // namespace vk

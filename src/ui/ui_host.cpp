@@ -3,6 +3,8 @@
 // have no script; boxes go through the window layer.
 #include "ui/ui_host.h"
 
+#include <algorithm>
+
 #include "ui/console.h"
 #include "ui/events.h"
 #include "ui/main_window.h"
@@ -45,5 +47,18 @@ int UiHost::message_box(std::string_view text, std::string_view caption, unsigne
 }
 
 void UiHost::pump_messages() { vk::pump_messages(rt_); }
+
+void UiHost::wait_event(int fd) {
+  if (vk::messages_pending(rt_)) return;
+  Ui& u = ui(rt_);
+  term_.flush();
+  gui::Display& d = ui_display(rt_);
+  // Timers tick on while the program waits (on the virtual clock only the
+  // program's own waits move time).
+  const int64_t next = rt_.clock.virtual_ticks ? -1 : u.layer.next_timer(rt_.clock.ticks());
+  d.watch(fd);
+  d.process_events(next < 0 ? -1 : static_cast<int>(std::clamp<int64_t>(next, 1, 1000)));
+  d.watch(-1);
+}
 
 }  // namespace vk

@@ -15,6 +15,7 @@ class UiHost : public Host {
   int console_read_line(uint8_t* buf, int capacity) override;
   int message_box(std::string_view text, std::string_view caption, unsigned style, unsigned owner) override;
   void pump_messages() override;
+  void wait_event(int fd) override;
   void flush() override { term_.flush(); }
 
  private:

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,7 @@ struct EventState {
   bool break_checking = true;
   uint16_t dialog_window = 0;
   bool timer_active = false;
+  bool caps_lock = false;  // toggled by simulated Caps Lock keys
   uint16_t dde_partner = 0;
   uint16_t last_message = 0;
   int16_t dialog_result = 0;  // the button or choice that closed the last dialog
@@ -110,6 +112,9 @@ struct Ui : Subsystem {
   std::vector<std::pair<std::string, std::string>> dde_servers;  // application, topic
   std::vector<gui::Handle> dde_server_windows;
   std::map<uint16_t, std::string> dde_blocks;  // shared memory handed over with an execute
+
+  // The run's own clipboard (code page 1252) while the display has none.
+  std::optional<std::string> clipboard;
 
   // Declared last, so destroyed first: its windows go while the surfaces
   // they show and the layer they report to still exist.

@@ -78,15 +78,26 @@ void stmt_waitevent(Runtime& rt) {
   ev.waiting_for_event = false;
 }
 
-// The character the system's key translation makes of a key pressed alone.
-uint8_t character_of(int vkey) {
-  if (vkey >= 'A' && vkey <= 'Z') return static_cast<uint8_t>(vkey + 32);
+// The character the system's key translation (German layout) makes of a key
+// pressed alone; Caps Lock makes letters capitals, digits and signs stay.
+uint8_t character_of(int vkey, bool caps_lock) {
+  if (vkey >= 'A' && vkey <= 'Z') return static_cast<uint8_t>(caps_lock ? vkey : vkey + 32);
   if ((vkey >= '0' && vkey <= '9') || vkey == gui::vkey::SPACE) return static_cast<uint8_t>(vkey);
   switch (vkey) {
     case gui::vkey::RETURN: return 13;
     case gui::vkey::ESCAPE: return 27;
     case gui::vkey::BACK: return 8;
     case gui::vkey::TAB: return 9;
+    case 186: return caps_lock ? 0xDC : 0xFC;  // ü
+    case 222: return caps_lock ? 0xC4 : 0xE4;  // ä
+    case 192: return caps_lock ? 0xD6 : 0xF6;  // ö
+    case 219: return 0xDF;                     // ß
+    case 187: return '+';
+    case 188: return ',';
+    case 189: return '-';
+    case 190: return '.';
+    case 191: return '#';
+    case 226: return '<';
     default: return 0;
   }
 }
@@ -108,7 +119,8 @@ bool send_key(Runtime& rt, gui::Handle window, int virtual_key) {
   if (!u.layer.find(window)) return false;
   const uint16_t key = static_cast<uint16_t>(virtual_key & 0xFF);
   u.layer.post(window, gui::wm::KEYDOWN, key, 1);
-  if (const uint8_t ch = character_of(key)) u.layer.post(window, gui::wm::CHAR, ch, 1);
+  if (key == gui::vkey::CAPITAL) u.ev.caps_lock = !u.ev.caps_lock;
+  if (const uint8_t ch = character_of(key, u.ev.caps_lock)) u.layer.post(window, gui::wm::CHAR, ch, 1);
   u.layer.post(window, gui::wm::KEYUP, key, 0xC0000001u);
   return true;
 }

@@ -77,6 +77,14 @@ def check_python_dbf(path, table):
             for f, v in zip(table['fields'], want[1:]):
                 got = rec[f[0].lower()]
                 exp = typed(f[1], v)
+                if f[1] == 'M' and got:
+                    # python3-dbf reads a memo up to a double end mark; the
+                    # engine ends a memo with one mark and zeros, so the
+                    # text is the part before the first mark, which must be
+                    # there.
+                    mark = got.find('\x1a')
+                    check(mark >= 0, f'dbf {path} record {i + 1} {f[0]}: no end mark')
+                    got = got[:mark] if mark >= 0 else got
                 if f[1] == 'C' or f[1] == 'M':
                     got = (got or '').rstrip(' ') if f[1] == 'C' else (got or '')
                 elif f[1] == 'D':

@@ -21,14 +21,38 @@ TEST_F(MemoFileTest, StoredFormAndReadBack) {
   const auto m = slurp(path("M.DBT"));
   ASSERT_EQ(m.size(), 1024u);
   EXPECT_EQ(u32(m, 0), 2u);
-  const std::string body(m.begin() + 512, m.begin() + 512 + 11);
-  EXPECT_EQ(body, "A\r\nBB\r\n\r\n\x1A\x1A");
-  EXPECT_TRUE(std::all_of(m.begin() + 523, m.end(), [](uint8_t c) { return c == 0; }));
+  // One end mark, then zeros to the end of the block.
+  const std::string body(m.begin() + 512, m.begin() + 512 + 10);
+  EXPECT_EQ(body, "A\r\nBB\r\n\r\n\x1A");
+  EXPECT_TRUE(std::all_of(m.begin() + 522, m.end(), [](uint8_t c) { return c == 0; }));
   t.prepare();
   const auto lines = t.memo_read(field);
   EXPECT_EQ(lines, (std::vector<std::string>{"A", "BB", "", ""}));
   EXPECT_EQ(t.memo_result(), 1 + 10);  // one block, end mark at position 10
   EXPECT_EQ(st.error_code, 0);
+}
+
+// The end mark needs one byte: a text of 511 stored bytes (line breaks
+// included) fills one block with its mark, 512 bytes take a second block.
+TEST_F(MemoFileTest, BlocksTakenByTheEndMark) {
+  struct Case {
+    size_t stored;
+    uint32_t blocks;
+  } cases[] = {{2, 1}, {510, 1}, {511, 1}, {512, 2}, {1023, 2}, {1024, 3}};
+  for (const Case& c : cases) {
+    const std::string field = t.memo_write("", {std::string(c.stored - 2, 'x')});
+    const uint32_t first = uint32_t(std::stoul(field));
+    t.close();
+    const auto m = slurp(path("M.DBT"));
+    EXPECT_EQ(u32(m, 0), first + c.blocks) << c.stored;
+    ASSERT_EQ(m.size(), size_t(first + c.blocks) * 512) << c.stored;
+    const size_t mark = size_t(first) * 512 + c.stored;
+    EXPECT_EQ(m[mark], 0x1A) << c.stored;
+    EXPECT_TRUE(std::all_of(m.begin() + long(mark) + 1, m.end(), [](uint8_t b) { return b == 0; })) << c.stored;
+    t.prepare();
+    EXPECT_EQ(t.memo_read(field).front(), std::string(std::min<size_t>(c.stored - 2, kMemoWidth), 'x'));
+    EXPECT_EQ(t.memo_blocks(), c.blocks);
+  }
 }
 
 TEST_F(MemoFileTest, Wrapping) {

@@ -94,7 +94,7 @@ TEST(Errors, UnbuiltTokensEndTheRunNamingThem) {
   };
   const Case cases[] = {
       {line(stmt::STARTPRINT, "\"Bericht\""), "Noch nicht verfügbar: STARTPRINT"},
-      {line(stmt::EXPRESSION, std::string("@") + char(fn::GETENV_TEXT) + "\"PATH\")"), "Noch nicht verfügbar: @GETENV$"},
+      {line(stmt::EXPRESSION, std::string("@") + char(fn::MODULEUSAGE) + "1)"), "Noch nicht verfügbar: @MODULEUSAGE"},
       {line(stmt::PRINT, std::string("%") + char(sysv::BMPWIDTH)), "Noch nicht verfügbar: %BMPWIDTH"},
   };
   for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 // case-insensitive lookup, errno to DOS error codes, open files, attributes,
 // searches and disk space.
 #include "platform/dos/dos_fs.h"
+#include "platform/dos/read_only.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -30,7 +31,7 @@ bool host_stat(const std::string& host, struct stat& st) {
   return ::lstat(host_c(host), &st) == 0;  // a dangling link still counts as an entry
 }
 
-bool read_only(const struct stat& st) { return S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0; }
+bool read_only(const struct stat& st) { return read_only_entry(st); }
 
 void fill_info(const struct stat& st, std::string_view name, FileInfo& out) {
   out.attr = S_ISDIR(st.st_mode) ? ATTR_DIRECTORY : ATTR_ARCHIVE;

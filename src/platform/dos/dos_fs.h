@@ -86,6 +86,8 @@ class File {
   friend class DosFs;
   friend uint16_t open_host(const std::string&, Access, bool, File&);
   friend uint16_t create_temp(const std::string&, const std::string&, const std::string&, File&, std::string&);
+  friend uint16_t lock_range(File&, uint64_t, uint64_t);
+  friend uint16_t unlock_range(File&, uint64_t, uint64_t);
   int fd_ = -1;
 };
 

@@ -1,16 +1,37 @@
 // Host-path files over POSIX descriptors, with the DOS layer's error codes and
 // its case-insensitive lookup.
 #include "platform/dos/host_files.h"
+#include "platform/dos/read_only.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/text/cp1252.h"
 
 namespace vk::dos {
+namespace {
+
+// The process's file creation mask, read without changing it.
+mode_t current_umask() {
+  // /proc files tell no size: read until the end.
+  std::string status;
+  const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) status.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+  }
+  const size_t at = status.find("Umask:");
+  if (at != std::string::npos) return static_cast<mode_t>(std::strtoul(status.c_str() + at + 6, nullptr, 8));
+  return 022;
+}
+
+}  // namespace
 
 std::string find_existing(const std::string& path) {
   struct stat st{};
@@ -25,6 +46,7 @@ std::string find_existing(const std::string& path) {
 
 uint16_t open_host(const std::string& path, Access access, bool create, File& out) {
   out.close();
+  if (access != Access::Read && is_read_only_host(path)) return kAccessDenied;
   int flags = access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
   if (create) flags |= O_CREAT | O_TRUNC;
   const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
@@ -46,6 +68,7 @@ uint16_t create_temp(const std::string& folder, const std::string& stem, const s
   if (fd < 0) return error_from_errno(errno, kPathNotFound);
   struct stat st{};
   if (!like.empty() && ::stat(like.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+  else ::fchmod(fd, 0666 & ~current_umask());  // as an ordinary new file
   out.fd_ = fd;
   return 0;
 }
@@ -59,6 +82,11 @@ uint16_t rename_host(const std::string& from, const std::string& to) {
 bool is_host_file(const std::string& path) {
   struct stat st{};
   return ::stat(find_existing(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool is_read_only_host(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && read_only_entry(st);
 }
 
 bool read_host_file(const std::string& path, std::string& out) {

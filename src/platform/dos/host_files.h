@@ -14,7 +14,8 @@ namespace vk::dos {
 std::string find_existing(const std::string& path);
 
 // Opens an existing regular file (`create` false), or creates or empties one
-// (`create` true). A folder or other non-regular entry is refused with 5.
+// (`create` true). A folder or other non-regular entry is refused with 5, and
+// so is writing to a read-only file (even for root).
 uint16_t open_host(const std::string& path, Access access, bool create, File& out);
 
 // Creates a new empty file "<folder>/<stem>XXXXXX" with a unique ending, open
@@ -25,6 +26,9 @@ uint16_t create_temp(const std::string& folder, const std::string& stem, const s
 
 uint16_t remove_host(const std::string& path);
 uint16_t rename_host(const std::string& from, const std::string& to);
+// True when `path` is an existing read-only file (no write permission for its
+// owner): the runtime does not write, empty or replace it, even as root.
+bool is_read_only_host(const std::string& path);
 // True when `path` (found whatever its case) is an existing regular file.
 bool is_host_file(const std::string& path);
 // The whole content of a regular file; false when it cannot be read.

@@ -58,8 +58,17 @@ class Display {
   virtual void set_caret(Handle hwnd, int x, int y, int width, int height) = 0;
 
   // Processes the system's events; waits at most `wait_ms` for one to arrive
-  // (0: do not wait, -1: until something arrives or wake() is called).
+  // (0: do not wait, -1: until something arrives).
   virtual void process_events(int wait_ms) = 0;
+  // A descriptor whose becoming readable also ends a wait of process_events
+  // (the end of a started program); -1 watches none.
+  virtual void watch(int fd) = 0;
+
+  // The system clipboard's text (UTF-8). Each answers false when the display
+  // has no clipboard of its own (the caller then keeps one in the process).
+  virtual bool clipboard_text(std::string& utf8) = 0;
+  virtual bool set_clipboard_text(const std::string& utf8) = 0;
+  virtual bool clear_clipboard() = 0;
 
   // A modal message box (UTF-8 texts, Windows style flags); returns the id
   // of the pressed button. `scripted_answer` > 0 presses that button without
@@ -94,6 +103,10 @@ class NullDisplay : public Display {
   void update(Handle, int, int, int, int) override {}
   void set_caret(Handle, int, int, int, int) override {}
   void process_events(int wait_ms) override;
+  void watch(int fd) override { watched_ = fd; }
+  bool clipboard_text(std::string&) override { return false; }
+  bool set_clipboard_text(const std::string&) override { return false; }
+  bool clear_clipboard() override { return false; }
   int message_box(const std::string&, const std::string&, unsigned, int scripted_answer) override {
     return scripted_answer;
   }
@@ -102,6 +115,7 @@ class NullDisplay : public Display {
 
  private:
   DisplayOptions options_;
+  int watched_ = -1;
 };
 
 // Loads the Qt display from its module (VESKAR_QT_MODULE, else next to the

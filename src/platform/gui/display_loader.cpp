@@ -1,6 +1,7 @@
 // Finding and loading the Qt display module, and the waiting of the display
 // that has no windows.
 #include <dlfcn.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -50,7 +51,12 @@ std::string find_module(std::string& error) {
 }  // namespace
 
 void NullDisplay::process_events(int wait_ms) {
-  if (wait_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms));
+  if (watched_ >= 0 && wait_ms != 0) {
+    pollfd p{watched_, POLLIN, 0};
+    ::poll(&p, 1, wait_ms);
+  } else if (wait_ms > 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms));
+  }
 }
 
 Display* load_qt_display(const DisplayOptions& options, MessageSink* sink, std::string& error) {

@@ -11,7 +11,12 @@ namespace vk::process {
 namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
+volatile std::sig_atomic_t g_terminated = 0;
 void on_interrupt(int) { g_interrupted = 1; }
+void on_termination(int) {
+  g_terminated = 1;
+  g_interrupted = 1;
+}
 
 const char* g_watchdog_message = "";
 int g_watchdog_code = 0;
@@ -34,6 +39,10 @@ void catch_interrupts() {
   sa.sa_handler = on_interrupt;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGINT, &sa, nullptr);
+  struct sigaction term {};
+  term.sa_handler = on_termination;
+  sigemptyset(&term.sa_mask);
+  for (const int sig : {SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &term, nullptr);
 }
 
 bool take_interrupt() {
@@ -43,6 +52,12 @@ bool take_interrupt() {
 }
 
 bool interrupt_pending() { return g_interrupted != 0; }
+
+bool take_termination() {
+  if (!g_terminated) return false;
+  g_terminated = 0;
+  return true;
+}
 
 void ignore_broken_pipes() { std::signal(SIGPIPE, SIG_IGN); }
 

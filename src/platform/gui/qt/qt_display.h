@@ -1,6 +1,7 @@
 // The Qt display: top-level windows keyed by handle, event processing,
 // message boxes and the playing of scripted input as Qt events.
 #pragma once
+#include <QSocketNotifier>
 #include <map>
 #include <memory>
 #include <vector>
@@ -27,6 +28,10 @@ class QtDisplay : public Display {
   void update(Handle hwnd, int x, int y, int width, int height) override;
   void set_caret(Handle hwnd, int x, int y, int width, int height) override;
   void process_events(int wait_ms) override;
+  void watch(int fd) override;                                  // qt_services.cpp
+  bool clipboard_text(std::string& utf8) override;              // qt_services.cpp
+  bool set_clipboard_text(const std::string& utf8) override;    // qt_services.cpp
+  bool clear_clipboard() override;                              // qt_services.cpp
   int message_box(const std::string& text, const std::string& caption, unsigned style,
                   int scripted_answer) override;  // qt_message_box.cpp
   void beep() override;
@@ -42,6 +47,7 @@ class QtDisplay : public Display {
   std::map<Handle, std::unique_ptr<QtWindow>> windows_;
   std::vector<Handle> created_;  // oldest first; the newest parents message boxes
   Qt::MouseButtons injected_buttons_;
+  std::unique_ptr<QSocketNotifier> watched_;  // wakes the event loop for a host event
 };
 
 }  // namespace vk::gui::qt
