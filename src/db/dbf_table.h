@@ -120,11 +120,16 @@ class DbfTable {
   // Type letter and key length of an expression of field names (length 0
   // when a part is not a field name).
   std::pair<char, int> key_shape(std::string_view expression);
-  void create_index(std::string_view expression, const std::string& name);
+  // Creates NAME.NDX (errors name it SHOWN.NDX, as the program named it).
+  void create_index(std::string_view expression, const std::string& name, const std::string& shown = {});
   // Opens the names of a list separated by "," or blanks into slots 1, 2, ...
   void set_indexes(std::string_view list);
-  // The same with the files already named one by one (paths may hold blanks).
-  void set_index_files(const std::vector<std::string>& paths);
+  // The same with the files already named one by one (paths may hold
+  // blanks), each with the program's name for it (without ".NDX").
+  struct IndexFile {
+    std::string path, shown;
+  };
+  void set_index_files(const std::vector<IndexFile>& files);
   void close_indexes();
   bool seek(std::string_view key_text);
   NdxIndex* index(int slot) { return slot >= 1 && slot <= kIndexSlots ? indexes_[slot - 1].get() : nullptr; }

@@ -87,12 +87,11 @@ void NdxIndex::bad_file() {
   path_.clear();
 }
 
-bool NdxIndex::open(const std::string& name) {
+bool NdxIndex::open(const std::string& name, const std::string& shown) {
   close();
-  file_name_ = name + ".NDX";
-  file_.assign(file_name_, 16384);
+  file_name_ = (shown.empty() ? name : shown) + ".NDX";
+  file_.assign(name + ".NDX", 16384, file_name_);
   if (!file_.reset(1)) return false;
-  file_name_ = file_.name();
   uint8_t h[kNdxPageSize] = {};
   if (file_.read(0, h, kNdxPageSize) != kNdxPageSize) {
     bad_file();
@@ -127,10 +126,11 @@ bool NdxIndex::open(const std::string& name) {
   return true;
 }
 
-bool NdxIndex::create(const std::string& name, std::string_view expression, int key_length, char type) {
+bool NdxIndex::create(const std::string& name, std::string_view expression, int key_length, char type,
+                      const std::string& shown) {
   close();
-  file_name_ = name + ".NDX";
-  file_.assign(file_name_, 16384);
+  file_name_ = (shown.empty() ? name : shown) + ".NDX";
+  file_.assign(name + ".NDX", 16384, file_name_);
   if (!file_.rewrite(1)) return false;
   const bool num = type == 'N' || type == 'D';
   key_type_ = num ? 1 : 0;
@@ -648,7 +648,7 @@ std::pair<char, int> DbfTable::key_shape(std::string_view expression) {
   return {type, length};
 }
 
-void DbfTable::create_index(std::string_view expression, const std::string& name) {
+void DbfTable::create_index(std::string_view expression, const std::string& name, const std::string& shown) {
   close_indexes();
   if (trim(expression).empty() || fields_.empty()) return;
   const auto [type, length] = key_shape(expression);
@@ -658,7 +658,7 @@ void DbfTable::create_index(std::string_view expression, const std::string& name
   }
   db_->clear();
   auto ix = std::make_unique<NdxIndex>(*db_);
-  if (!ix->create(name, expression, length, type)) return;
+  if (!ix->create(name, expression, length, type, shown)) return;
   prepare();
   for (int32_t i = 1; i <= record_count_; ++i) {
     if (!read_record(i, record_.data())) break;
@@ -672,25 +672,25 @@ void DbfTable::create_index(std::string_view expression, const std::string& name
 void DbfTable::set_indexes(std::string_view list) {
   // Names separated by "," and blanks go into slots 1, 2, ... in order; a
   // run of separators counts as one, so no slot stays empty between names.
-  std::vector<std::string> names;
+  std::vector<IndexFile> names;
   size_t i = 0;
   while (i < list.size()) {
     while (i < list.size() && (list[i] == ',' || list[i] == ' ')) ++i;
     const size_t start = i;
     while (i < list.size() && list[i] != ',' && list[i] != ' ') ++i;
     if (i == start) break;
-    names.emplace_back(list.substr(start, i - start));
+    names.push_back({std::string(list.substr(start, i - start)), {}});
   }
   set_index_files(names);
 }
 
-void DbfTable::set_index_files(const std::vector<std::string>& paths) {
+void DbfTable::set_index_files(const std::vector<IndexFile>& files) {
   close_indexes();
   int slot = 0;
-  for (const std::string& path : paths) {
+  for (const IndexFile& file : files) {
     if (slot == kIndexSlots) break;
     auto ix = std::make_unique<NdxIndex>(*db_);
-    ix->open(path);
+    ix->open(file.path, file.shown);
     indexes_[size_t(slot++)] = std::move(ix);
   }
   index_active_ = slot > 0;

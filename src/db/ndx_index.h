@@ -35,10 +35,12 @@ class NdxIndex {
   NdxIndex& operator=(const NdxIndex&) = delete;
 
   // Opens NAME.NDX (".NDX" is always appended). Records 607 for a missing
-  // file and 605 for a header that does not describe an index.
-  bool open(const std::string& name);
+  // file and 605 for a header that does not describe an index. Errors name
+  // the file as SHOWN.NDX (the program's name for it; NAME when empty).
+  bool open(const std::string& name, const std::string& shown = {});
   // Creates NAME.NDX; type letter "N" or "D" makes a numeric key of length 8.
-  bool create(const std::string& name, std::string_view expression, int key_length, char type);
+  bool create(const std::string& name, std::string_view expression, int key_length, char type,
+              const std::string& shown = {});
   // Writes back every changed page and closes the file.
   void close();
   bool usable() const { return usable_; }

@@ -198,8 +198,8 @@ void fn_dbgetn(Runtime& rt) {
 }
 
 // Splits an index list at "," and blanks into host paths of its files.
-std::vector<std::string> index_files(Runtime& rt, Bytes list) {
-  std::vector<std::string> paths;
+std::vector<db::DbfTable::IndexFile> index_files(Runtime& rt, Bytes list) {
+  std::vector<db::DbfTable::IndexFile> paths;
   int i = 0;
   while (i < list.n) {
     while (i < list.n && (list[i] == ',' || list[i] == ' ')) ++i;
@@ -208,7 +208,7 @@ std::vector<std::string> index_files(Runtime& rt, Bytes list) {
     if (i == start) break;
     Text name;
     name.set(list.p + start, i - start);
-    paths.push_back(index_host_name(rt, name));
+    paths.push_back({index_host_name(rt, name), shown_name(name)});
   }
   return paths;
 }
@@ -393,13 +393,14 @@ void stmt_dbmakeindex(Runtime& rt) {
   scan_argument(rt, '>', EXPECT_TEXT);
   const std::string expression = rt.in.r.text().str();
   scan_argument(rt, SEP_REST, EXPECT_RAW_TEXT);
-  const std::string name = index_host_name(rt, rt.in.r.text());
+  const Text given = rt.in.r.text();
+  const std::string name = index_host_name(rt, given);
   db::DbfTable* table = current_table(rt);
   if (!table) {
     raise_warning(rt, 610);
     return;
   }
-  table->create_index(expression, name);
+  table->create_index(expression, name, shown_name(given));
   warn(rt);
   t.state.clear();
   table->go(db::kFirst);

@@ -16,8 +16,8 @@ MAX_SEED = 64 * 1024
 
 
 def lines_of(image):
-    """The line records of an unscrambled image, or None."""
-    if len(image) < HEADER or image[1:12] != b"ZDM-VESKAR3" or image[20:22] != b"\0\0":
+    """The line records of an unscrambled image (scramble pair two blanks), or None."""
+    if len(image) < HEADER or image[1:12] != b"ZDM-VESKAR3" or image[20:22] != b"  ":
         return None
     pos, lines = HEADER, []
     while pos < len(image):
