@@ -3,7 +3,7 @@
 # committed corpora, tests/fuzz/corpus/<target>/: every input runs once, in a
 # fixed order, so an input that once crashed a reader stays a test. No new
 # inputs are generated here; long fuzzing runs are made by hand:
-#   build-fuzz/tests/fuzz/fuzz_dbf -max_total_time=300 NEW/ tests/fuzz/corpus/fuzz_dbf/
+#   build-fuzz/bin/fuzz_dbf -max_total_time=300 NEW/ tests/fuzz/corpus/fuzz_dbf/
 # and new finds merged into the corpus with -merge=1.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -20,7 +20,7 @@ for corpus in tests/fuzz/corpus/*/; do
   inputs=("$corpus"*)
   echo "== $target: ${#inputs[@]} inputs"
   # One process per target; the inputs in name order.
-  "build-fuzz/tests/fuzz/$target" -runs=0 "${inputs[@]}" >"build-fuzz/$target.log" 2>&1 ||
+  "build-fuzz/bin/$target" -runs=0 "${inputs[@]}" >"build-fuzz/$target.log" 2>&1 ||
     { tail -n 60 "build-fuzz/$target.log"; echo "fuzz replay of $target failed" >&2; exit 1; }
 done
 echo "== fuzz corpora replayed"

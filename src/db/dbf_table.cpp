@@ -444,12 +444,21 @@ void DbfTable::go(int32_t target) {
   deleted_ = record_[0] == '*';
 }
 
+int32_t DbfTable::records_in_file() {
+  uint8_t h[8];
+  if (dbf_.read_bytes(0, h, 8) != 8) return -1;
+  const uint32_t count = get32(h + 4);
+  // Another program writes its record before it counts it, so a count
+  // beyond the records the file holds is damage, not an append.
+  const uint64_t size = dbf_.size_records();
+  const uint64_t held = size > uint64_t(header_length_) ? (size - uint64_t(header_length_)) / uint64_t(record_length_) : 0;
+  return int32_t(std::min<uint64_t>({count, held, 0x7FFFFFFFu}));
+}
+
 bool DbfTable::write_header() {
   // Another program may have appended since: the file's count wins when it
   // is higher, and the end mark goes behind its last record.
-  uint8_t h[8];
-  if (dbf_.read_bytes(0, h, 8) == 8 && get32(h + 4) <= 0x7FFFFFFFu)
-    record_count_ = std::max(record_count_, int32_t(get32(h + 4)));
+  record_count_ = std::max(record_count_, records_in_file());
   const DbDate d = db_today(*db_);
   header_[1] = uint8_t(d.year - 1900);
   header_[2] = uint8_t(d.month);
@@ -476,10 +485,9 @@ void DbfTable::write_record(int32_t number) {
   } unlock{dbf_, lock_at, lock_length};
   if (!existed) {
     // Records other programs appended meanwhile are counted first.
-    uint8_t h[8];
-    if (dbf_.read_bytes(0, h, 8) != 8) return;
-    const uint32_t in_file = get32(h + 4);
-    if (in_file > uint32_t(record_count_) && in_file <= 0x7FFFFFFFu) record_count_ = int32_t(in_file);
+    const int32_t in_file = records_in_file();
+    if (in_file < 0) return;
+    record_count_ = std::max(record_count_, in_file);
     if (record_count_ == 0x7FFFFFFF) return;
     number = record_count_ + 1;
   }
@@ -642,9 +650,7 @@ void DbfTable::pack() {
     BlockFile& f;
     ~Unlock() { f.unlock(0, kHeaderLockLength); }
   } unlock{dbf_};
-  uint8_t count[8];
-  if (dbf_.read_bytes(0, count, 8) == 8 && get32(count + 4) <= 0x7FFFFFFFu)
-    record_count_ = std::max(record_count_, int32_t(get32(count + 4)));
+  record_count_ = std::max(record_count_, records_in_file());
   bool io_ok = true;
   // New table and memo files are built beside the old ones under unique
   // names; the old files are replaced only when the new ones are complete.

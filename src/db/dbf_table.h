@@ -165,6 +165,9 @@ class DbfTable {
   void update_indexes(int32_t number, const std::vector<uint8_t>& old);
   // False when a block did not reach the target.
   bool memo_copy(BlockFile& target);
+  // The header's record count as far as the file holds the records (-1
+  // when the header cannot be read).
+  int32_t records_in_file();
   // Brings the header's record count and date up to date under the header
   // lock, with the end mark behind the last record.
   bool write_header();
