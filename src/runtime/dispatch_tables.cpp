@@ -21,6 +21,7 @@
 #include "sys/io_ports.h"
 #include "sys/programs.h"
 #include "sys/profiles.h"
+#include "sys/serial_ports.h"
 #include "ui/clipboard.h"
 #include "ui/console.h"
 #include "ui/dde_client.h"
@@ -76,6 +77,7 @@ Dispatch build() {
   install_profiles(d);
   install_environment(d);
   install_io_ports(d);
+  install_serial_ports(d);
   install_programs(d);
   install_item_list(d);
   install_table_vocabulary(d);

@@ -19,6 +19,7 @@
 #include "sys/files.h"
 #include "sys/io_ports.h"
 #include "sys/programs.h"
+#include "sys/serial_ports.h"
 
 namespace vk {
 namespace {
@@ -157,6 +158,18 @@ bool parse_options(int argc, char** argv, Options& options, int& exit_code) {
   app.add_flag("--trace-ports", options.trace_ports,
                "Write every access of OUTP, OUTPW, @INP and @INPW to the virtual I/O ports on standard error");
   app.add_option_function<std::string>(
+         "--com",
+         [&options](const std::string& v) { options.com_ports.emplace_back(v[0] - '0', v.substr(2)); },
+         "Map the serial port COMN to a terminal device, N=DEVICE (repeatable; wins over [Serial] of WIN.INI; "
+         "without either COMN is /dev/ttyS<N-1>)")
+      ->type_name("N=DEVICE")
+      ->trigger_on_parse()
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+      ->check([](const std::string& v) {
+        return v.size() >= 3 && v[0] >= '1' && v[0] <= '9' && v[1] == '=' ? std::string()
+                                                                           : "not of the form N=DEVICE (N 1 to 9)";
+      });
+  app.add_option_function<std::string>(
       "--dde-server", [&options](const std::string& v) { options.dde_servers.push_back(v); },
       "Answer data exchanges for APPLICATION|TOPIC in-process, reporting commands on standard error (repeatable)")
       ->type_name("APPLICATION|TOPIC")
@@ -205,6 +218,7 @@ int run_program(Runtime& rt, const Options& options) {
     }
     rt.in.cache_enabled = !options.no_cache;
     ports(rt).trace = options.trace_ports;
+    for (const auto& [n, device] : options.com_ports) serial_ports(rt).devices[static_cast<size_t>(n - 1)] = device;
     programs(rt).headless = options.headless;
     rt.start.file_open_mode = 0;  // read only while the image is read
     load_program_image(rt, read_program(rt, options));

@@ -24,6 +24,7 @@ struct Options {
   int timeout = 0;         // --timeout SECONDS (0: none)
   bool virtual_clock = false;
   bool trace_ports = false;  // --trace-ports
+  std::vector<std::pair<int, std::string>> com_ports;  // --com N=DEVICE
   std::vector<std::string> dde_servers;  // --dde-server APP|TOPIC
   // Turns a listing file (host path) into an image, or writes its errors as
   // "FILE:LINE: message" lines into `diagnostics` and answers false. Set by
