@@ -19,6 +19,7 @@
 #include "sys/environment.h"
 #include "sys/files.h"
 #include "sys/io_ports.h"
+#include "sys/modules.h"
 #include "sys/programs.h"
 #include "sys/profiles.h"
 #include "ui/clipboard.h"
@@ -77,6 +78,7 @@ Dispatch build() {
   install_environment(d);
   install_io_ports(d);
   install_programs(d);
+  install_modules(d);
   install_item_list(d);
   install_table_vocabulary(d);
   install_console(d);
