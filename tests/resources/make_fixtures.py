@@ -259,6 +259,7 @@ def main():
         "BROKEN.DLL": ne_module(resources())[:0x60],
         "KNOPF.ICO": icon_file(),
         "TEXT.DLL": b"no module at all\r\n",
+        "PE32.DLL": b"MZ" + b"\0" * 0x3A + struct.pack("<I", 0x40) + b"PE\0\0" + b"\0" * 20,
     }
     for name, data in files.items():
         with open(os.path.join(folder, name), "wb") as f:

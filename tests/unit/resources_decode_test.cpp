@@ -112,6 +112,24 @@ TEST(IconDecoder, ChosenImageWithMaskAndCursorHotSpot) {
   EXPECT_FALSE(decode_icon_image(bad, false));
 }
 
+TEST(IconFile, ReadAsAModuleWithOneGroup) {
+  std::ifstream in(std::string(VESKAR_RESOURCE_FIXTURES) + "/KNOPF.ICO", std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  const std::string file = s.str();
+  std::string why;
+  const auto m = read_module(file, why);
+  ASSERT_TRUE(m) << why;
+  EXPECT_EQ(m->count(ResId::of(RT_ICON)), 3u);
+  EXPECT_EQ(m->count(ResId::of(RT_GROUP_ICON)), 1u);
+  const auto icon = load_icon(*m, ResId::of(1));
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->colour.bits, 4);  // the same choice as in the module's group
+  EXPECT_EQ(icon->colour.at(5, 5), load_icon(fixture_module(), ResId::named("KNOPF"))->colour.at(5, 5));
+  for (size_t n = 0; n < 6 + 3 * 16; ++n) EXPECT_FALSE(read_module(file.substr(0, n), why)) << n;
+  EXPECT_FALSE(read_module(file.substr(0, file.size() - 1), why));  // the last image cut short
+}
+
 TEST(MenuDecoder, PopupsItemsSeparatorsAndFlags) {
   const auto menu = load_menu(fixture_module(), ResId::named("HAUPT"));
   ASSERT_TRUE(menu);

@@ -101,7 +101,8 @@ TEST(NeReader, DamagedFilesFailWithoutReadingOutside) {
     const char* why;
   } damage[] = {
       {0x3C, std::string("\xF0\xFF\0\0", 4), "no new header inside the file"},
-      {0x40, "PE", "not a 16-bit module (no NE header)"},
+      {0x40, "LE", "not a 16-bit module (no NE header)"},
+      {0x40, "PE", "32-bit module (PE): its resources are not read"},
       {0x40 + 0x40, std::string("\x30\0", 2), "bad resource alignment"},             // shift 48
       {0x40 + 0x40 + 2, std::string("\x10\x70", 2), "bad resource type name"},       // name outside the table
       {0x40 + 0x40 + 2 + 8, std::string("\xFF\xFF", 2), "resource data beyond the end of the file"},

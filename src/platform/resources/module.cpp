@@ -3,6 +3,7 @@
 #include "platform/resources/module.h"
 
 #include "platform/resources/byte_view.h"
+#include "platform/resources/icon_file.h"
 #include "platform/resources/ne_reader.h"
 
 namespace vk::resources {
@@ -19,6 +20,13 @@ std::optional<std::string_view> Module::find_data(const ResId& type, const ResId
   return data(*r);
 }
 
+bool is_pe_module(std::string_view file) {
+  const ByteView v(file);
+  uint16_t magic = 0, sign = 0;
+  uint32_t header_at = 0;
+  return v.u16(0, magic) && magic == 0x5A4D && v.u32(0x3C, header_at) && v.u16(header_at, sign) && sign == 0x4550;
+}
+
 size_t Module::count(const ResId& type) const {
   size_t n = 0;
   for (const Resource& r : list) n += r.type == type;
@@ -32,6 +40,7 @@ std::optional<Module> read_module(std::string file, std::string& why) {
     why = "too short for a module";
     return std::nullopt;
   }
+  if (magic == 0) return read_icon_file(std::move(file), why);
   if (magic != 0x5A4D) {  // "MZ"
     why = "no MZ header";
     return std::nullopt;
@@ -43,6 +52,10 @@ std::optional<Module> read_module(std::string file, std::string& why) {
     return std::nullopt;
   }
   if (sign == 0x454E) return read_ne(std::move(file), header_at, why);  // "NE"
+  if (sign == 0x4550) {  // "PE"
+    why = "32-bit module (PE): its resources are not read";
+    return std::nullopt;
+  }
   why = "not a 16-bit module (no NE header)";
   return std::nullopt;
 }
