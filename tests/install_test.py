@@ -39,10 +39,10 @@ def installed(*names):
 
 class Layout(unittest.TestCase):
     def test_files_in_their_places(self):
-        for path in ("bin/veskar", "bin/veskar-asm"):
+        for path in ("bin/veskar", "bin/veskar-asm", "bin/veskar-res"):
             self.assertTrue(os.access(installed(path), os.X_OK), path)
         for path in ("lib/veskar/libveskar_qt.so",
-                     "share/man/man1/veskar.1", "share/man/man1/veskar-asm.1",
+                     "share/man/man1/veskar.1", "share/man/man1/veskar-asm.1", "share/man/man1/veskar-res.1",
                      "share/applications/veskar.desktop", "share/mime/packages/veskar.xml",
                      "share/icons/hicolor/scalable/apps/veskar.svg",
                      "share/icons/hicolor/48x48/apps/veskar.png",
@@ -64,7 +64,8 @@ class Layout(unittest.TestCase):
     def test_man_pages(self):
         for command, name_line, synopsis in (
                 ("veskar", "veskar \\- run VESKAR programs on Linux", "PROGRAM"),
-                ("veskar-asm", "veskar-asm \\- assemble, list and bind VESKAR programs", "LISTING.vks")):
+                ("veskar-asm", "veskar-asm \\- assemble, list and bind VESKAR programs", "LISTING.vks"),
+                ("veskar-res", "veskar-res \\- list and extract the resources of Windows modules", "MODULE")):
             with open(installed("share/man/man1", command + ".1"), encoding="utf-8") as f:
                 page = f.read()
             self.assertIn(f'\n.TH {command.upper()} "1" ', page)

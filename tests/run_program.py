@@ -147,6 +147,14 @@ def check(args):
 
     if os.path.isdir(stem + ".files"):
         shutil.copytree(stem + ".files", scratch, dirs_exist_ok=True, symlinks=True)
+    if os.path.isfile(stem + ".gen"):
+        tests_dir = os.path.dirname(os.path.abspath(__file__))
+        for script in read_words(stem + ".gen"):
+            gen_cmd = [sys.executable, os.path.join(tests_dir, script), scratch]
+            code, out, err = run_guarded(gen_cmd, scratch, env, subprocess.DEVNULL)
+            if code != 0:
+                return [f"fixture generator failed with exit code {describe_code(code)}\n"
+                        f"command: {' '.join(gen_cmd)}\n{show(out)}{show(err, STDERR_SHOWN)}"]
 
     run_cmd = [args.veskar, "--headless", *args.option]
     if os.path.isfile(stem + ".opts"):

@@ -19,6 +19,7 @@
 #include "sys/environment.h"
 #include "sys/files.h"
 #include "sys/io_ports.h"
+#include "sys/modules.h"
 #include "sys/programs.h"
 #include "sys/profiles.h"
 #include "sys/serial_ports.h"
@@ -79,6 +80,7 @@ Dispatch build() {
   install_io_ports(d);
   install_serial_ports(d);
   install_programs(d);
+  install_modules(d);
   install_item_list(d);
   install_table_vocabulary(d);
   install_console(d);

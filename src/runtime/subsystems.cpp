@@ -6,6 +6,7 @@
 #include "runtime/dispatch_tables.h"
 #include "sys/files.h"
 #include "sys/io_ports.h"
+#include "sys/modules.h"
 #include "sys/programs.h"
 #include "sys/serial_ports.h"
 #include "runtime/program_image.h"
@@ -23,6 +24,7 @@ void make_subsystems(Runtime& rt) {
   rt.subsystems.add(std::make_unique<Tables>(rt.clock));
   rt.subsystems.add(std::make_unique<Ports>());
   rt.subsystems.add(std::make_unique<SerialPorts>());
+  rt.subsystems.add(std::make_unique<Modules>());
   Programs& started = rt.subsystems.add(std::make_unique<Programs>());
   started.runs_here = [](const std::string& path) {
     return recognise_program_file(path) || executable_image_offset(path) != 0 || is_listing_name(path);

@@ -94,7 +94,8 @@ TEST(Errors, UnbuiltTokensEndTheRunNamingThem) {
   };
   const Case cases[] = {
       {line(stmt::STARTPRINT, "\"Bericht\""), "Noch nicht verfügbar: STARTPRINT"},
-      {line(stmt::EXPRESSION, std::string("@") + char(fn::MODULEUSAGE) + "1)"), "Noch nicht verfügbar: @MODULEUSAGE"},
+      {line(stmt::EXPRESSION, std::string("@") + char(fn::CREATEDIALOG) + "1,2,\"X\")"),
+       "Noch nicht verfügbar: @CREATEDIALOG"},
       {line(stmt::PRINT, std::string("%") + char(sysv::BMPWIDTH)), "Noch nicht verfügbar: %BMPWIDTH"},
   };
   for (const Case& c : cases) {

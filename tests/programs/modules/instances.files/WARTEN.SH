@@ -1,0 +1,1 @@
+while [ ! -e STOP ]; do sleep 0.05; done
