@@ -19,8 +19,9 @@ for corpus in tests/fuzz/corpus/*/; do
   target="$(basename "$corpus")"
   inputs=("$corpus"*)
   echo "== $target: ${#inputs[@]} inputs"
-  # One process per target; the inputs in name order.
-  "build-fuzz/bin/$target" -runs=0 "${inputs[@]}" >"build-fuzz/$target.log" 2>&1 ||
+  # One process per target; the inputs in name order; an input that runs for
+  # a minute counts as a hang (a guard, not a time limit).
+  "build-fuzz/bin/$target" -timeout=60 "${inputs[@]}" >"build-fuzz/$target.log" 2>&1 ||
     { tail -n 60 "build-fuzz/$target.log"; echo "fuzz replay of $target failed" >&2; exit 1; }
 done
 echo "== fuzz corpora replayed"
