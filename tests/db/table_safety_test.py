@@ -143,16 +143,15 @@ ENDWHILE
                 self.assertEqual(nums, list(range(1, count + 1)))
 
     SHARED = '''DECIMALS 0
-DECLARE N&, I&, W$
+DECLARE N&, I&, W$, T$
 LET W$ = @PAR$(%PARCOUNT)
 LET N& = @DBOPEN(#1,"SHARED")
-' Ready: a table named after the program; then wait for GO, so that both
-' programs append at the same time.
-DBCREATE "READY.TXT" > W$
-WHILE @EQU$(@FINDFIRST$("GO"),"")
-ENDWHILE
+' Each append waits for a line on standard input: the test hands both
+' programs their lines in rounds, so that they append at the same time
+' within a round and take turns between rounds.
 LET I& = 0
 WHILE @LT(I&,300)
+  INPUT T$
   LET I& = @ADD(I&,1)
   LET N& = @DBAPPEND()
   @DBPUT("WHO",W$)
@@ -161,6 +160,7 @@ WHILE @LT(I&,300)
   ADDITEM @ADD$(W$,@ADD$(" ",@STR$(I&)))
   @DBMEMOPUT("NOTE")
   @DBWRITE(0)
+  PRINT "ok"
 ENDWHILE
 LET N& = @DBCLOSE(#1)
 PRINT "done ";&LASTERROR
@@ -171,21 +171,34 @@ PRINT "done ";&LASTERROR
             f.write('WHO;C;4;0\nNUM;N;6;0\nNOTE;M;10;0\n')
         code, out, err = self.run_program('make', 'DBCREATE "DEF.TXT" > "SHARED"\n')
         self.assertEqual(code, 0, err)
-        with open(os.path.join(self.dir, 'READY.TXT'), 'w') as f:
-            f.write('X;C;1;0\n')
         image = assemble(self.dir, 'shared', self.SHARED)
-        procs = [self.start(image, who) for who in ('AAAA', 'BBBB')]
-        ready = [os.path.join(self.dir, who + '.DBF') for who in ('AAAA', 'BBBB')]
-        while not all(os.path.exists(r) for r in ready) and all(p.poll() is None for p in procs):
-            time.sleep(0.01)  # a poll interval, not a limit
-        open(os.path.join(self.dir, 'GO'), 'w').close()
+        procs = [subprocess.Popen([VESKAR, '--headless', image, who], cwd=self.dir, env=self.env,
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                 for who in ('AAAA', 'BBBB')]
+        # Ten rounds of 30 appends each; a round ends when both programs have
+        # reported all of its appends.
+        for _ in range(10):
+            for p in procs:
+                p.stdin.write(b'x\n' * 30)
+                p.stdin.flush()
+            for p in procs:
+                oks = 0
+                while oks < 30:
+                    line = p.stdout.readline()
+                    if not line:
+                        self.fail(p.stderr.read().decode(errors='replace'))
+                    oks += line == b'ok\n'
         for p in procs:
-            out, err = p.communicate()
+            p.stdin.close()
+            out, err = p.stdout.read(), p.stderr.read()  # what the line reads left, to the end
+            p.wait()
+            p.stdout.close()
+            p.stderr.close()
             self.assertEqual((p.returncode, out), (0, b'done 0\n'), err.decode(errors='replace'))
         table = os.path.join(self.dir, 'SHARED.DBF')
         self.assert_whole_table(table, 600)
         rows = dbfread_rows(table)
-        # The two programs did append at the same time.
+        # The records of the two programs alternate in runs, round by round.
         who = [r['WHO'] for r in rows]
         self.assertGreater(sum(1 for a, b in zip(who, who[1:]) if a != b), 2, 'the appends did not interleave')
         for who in ('AAAA', 'BBBB'):
