@@ -33,7 +33,10 @@ std::optional<Group> read_group(std::string_view data, bool cursor) {
       e.colours = colours;
     }
     v.u16(at + 4, planes), v.u16(at + 6, bits), v.u32(at + 8, size), v.u16(at + 12, id);
-    e.bits = planes * bits;
+    // An impossible depth (more than 32 bits) is no depth: the colour count
+    // decides then.
+    const uint32_t depth = uint32_t(planes) * bits;
+    e.bits = depth <= 32 ? int(depth) : 0;
     e.size = size;
     e.id = id;
     g.entries.push_back(e);
