@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""veskar-res over the generated fixture module: the listing, the extracted
+"""veskar-res over the generated fixture modules: the listing, the extracted
 .bmp and .ico files opened by PIL (Debian's python3-pil) with the pixels
-the generator drew, templates and strings as text, and the refusals.
+the generator drew, templates and strings as text, a 32-bit library listed as
+icoutils' wrestool lists it, and the refusals.
 
     res_tool_test.py VESKAR_RES
 """
@@ -77,6 +78,27 @@ def main():
         check(len(dialog) == 4 + len(fx.DIALOG["items"]), f"dialog has {len(dialog)} lines")
         check(run(tool, dll, "STRING", "301").stdout.decode() == "Grüße\n", "string 301")
         check(run(tool, dll, "EIGEN", "DATEN").stdout.startswith(b"eigene Daten"), "own type")
+
+        # A 32-bit library: the same listing as icoutils' wrestool reads from
+        # it, and its icon group extracted with the generator's pixels.
+        pe = os.path.join(tmp, "PE32.DLL")
+        listing = sorted(run(tool, pe).stdout.decode().split())
+        wrestool = subprocess.run(["wrestool", "-l", pe], capture_output=True, text=True)
+        check(wrestool.returncode == 0, f"wrestool -l: {wrestool.stderr}")
+        theirs = []
+        for line in wrestool.stdout.splitlines():
+            fields = dict(f.split("=", 1) for f in line.strip("[]").replace("[", "").split() if "=" in f)
+            kind = {"3": "ICON", "14": "GROUP_ICON"}.get(fields.get("--type"), fields.get("--type"))
+            theirs += [kind, fields["--name"].strip("'"), fields["size"].rstrip("]")]
+        check(listing == sorted(theirs), f"PE listing {listing} against wrestool's {sorted(theirs)}")
+        pe_ico = os.path.join(tmp, "programm.ico")
+        check(run(tool, pe, "GROUP_ICON", "programm", "-o", pe_ico).returncode == 0, "extracting PROGRAMM")
+        with Image.open(pe_ico) as img:
+            rgba = img.convert("RGBA")
+            pixels, mask = fx.icon_pixels(32, 16), fx.icon_mask(32)
+            for x, y in ((5, 5), (20, 3), (16, 16)):
+                if not mask[y][x]:
+                    check(rgba.getpixel((x, y))[:3] == fx.PALETTE16[pixels[y][x]], f"PE icon pixel at {(x, y)}")
 
         for args, message in (((dll, "BITMAP", "99"), "no resource BITMAP 99"),
                               ((dll, "STRING", "2"), "no string 2"),

@@ -118,8 +118,6 @@ void fn_iconcount(Runtime& rt) {
     set_int_result(rt, 0);
     return;
   }
-  // The icons of 32-bit files are not read yet: say so rather than answer 0.
-  if (resources::is_pe_module(bytes)) raise_unbuilt(rt, "@ICONCOUNT (32-Bit-Datei)");
   std::string why;
   const auto module = resources::read_module(std::move(bytes), why);
   if (!module) {

@@ -8,7 +8,8 @@ tests, the module functions' program tests and the veskar-res tests.
 FIXTURE.DLL holds bitmaps, icon and cursor groups, strings, a menu and a
 dialog template; its contents are described by the constants below, which
 the tests check against. BROKEN.DLL is an MZ file whose NE header lies
-beyond its end; KNOPF.ICO an icon file with the images of the group KNOPF.
+beyond its end; KNOPF.ICO an icon file with the images of the group KNOPF;
+PE32.DLL a 32-bit library with two icon groups (PROGRAMM and 5).
 """
 import os
 import struct
@@ -237,6 +238,98 @@ def ne_module(res, shift=4, module_name=b"FIXTURE"):
     return body + blob
 
 
+def pe_module(res):
+    """A 32-bit Portable Executable library holding `res` in a .rsrc section:
+    type, name and language levels, named entries first, names as counted
+    UTF-16 strings."""
+    section_rva, file_at = 0x1000, 0x200
+    types = {}
+    for rtype, name, data in res:
+        types.setdefault(rtype, []).append((name, data))
+
+    def ordered(keys):  # named entries first, then numbers ascending
+        return sorted(keys, key=lambda k: (isinstance(k, int), k))
+
+    # Layout: the directories, then the data entries, the names, the data.
+    dirs_size = 16 + 8 * len(types) + sum(16 + 8 * len(items) + len(items) * (16 + 8) for items in types.values())
+    entries_at = dirs_size
+    names_at = entries_at + 16 * len(res)
+    name_blob = b""
+    name_offsets = {}
+
+    def name_field(name):
+        nonlocal name_blob
+        if isinstance(name, int):
+            return name
+        if name not in name_offsets:
+            name_offsets[name] = names_at + len(name_blob)
+            text = name.encode("utf-16-le")
+            name_blob += struct.pack("<H", len(name)) + text
+        return 0x80000000 | name_offsets[name]
+
+    for t in types:  # names are placed before their offsets are needed
+        name_field(t)
+        for n, _ in types[t]:
+            name_field(n)
+    data_at = (names_at + len(name_blob) + 3) & ~3
+    out = bytearray(data_at)
+    blob = b""
+    entry = 0
+
+    def directory(at, children):
+        named = sum(1 for k, _ in children if not isinstance(k, int))
+        struct.pack_into("<IIHHHH", out, at, 0, 0, 0, 0, named, len(children) - named)
+        for i, (key, target) in enumerate(children):
+            struct.pack_into("<II", out, at + 16 + 8 * i, name_field(key), target)
+
+    at = 16 + 8 * len(types)
+    type_children = []
+    for t in ordered(types):
+        items = dict(types[t])
+        name_dir = at
+        at += 16 + 8 * len(items)
+        name_children = []
+        for n in ordered(items):
+            lang_dir = at
+            at += 16 + 8
+            data = items[n]
+            entry_at = entries_at + 16 * entry
+            entry += 1
+            struct.pack_into("<IIII", out, entry_at, section_rva + data_at + len(blob), len(data), 0, 0)
+            blob += data + b"\0" * (-len(data) % 4)
+            directory(lang_dir, [(0x407, entry_at)])
+            name_children.append((n, 0x80000000 | lang_dir))
+        directory(name_dir, name_children)
+        type_children.append((t, 0x80000000 | name_dir))
+    directory(0, type_children)
+    out[names_at:names_at + len(name_blob)] = name_blob
+    rsrc = bytes(out) + blob
+    raw_size = (len(rsrc) + 0x1FF) & ~0x1FF
+    optional = bytearray(0xE0)
+    struct.pack_into("<H", optional, 0, 0x10B)
+    struct.pack_into("<I", optional, 92, 16)
+    struct.pack_into("<II", optional, 96 + 8 * 2, section_rva, len(rsrc))
+    coff = struct.pack("<HHIIIHH", 0x14C, 1, 0, 0, 0, len(optional), 0x2102)
+    section = b".rsrc\0\0\0" + struct.pack("<IIIIIIHHI", len(rsrc), section_rva, raw_size, file_at, 0, 0, 0, 0,
+                                            0x40000040)
+    mz = bytearray(0x40)
+    mz[0:2] = b"MZ"
+    struct.pack_into("<I", mz, 0x3C, 0x40)
+    head = bytes(mz) + b"PE\0\0" + coff + bytes(optional) + section
+    return head + b"\0" * (file_at - len(head)) + rsrc + b"\0" * (raw_size - len(rsrc))
+
+
+def pe_resources():
+    """PE32.DLL: two icon groups (by name and by number) with their images."""
+    res = []
+    for name, ident in (("PROGRAMM", 21), (5, 22)):
+        data = icon_image(32, 4)
+        res.append((RT_ICON, ident, data))
+        res.append((RT_GROUP_ICON, name, struct.pack("<HHH", 0, 1, 1) +
+                    struct.pack("<BBBBHHIH", 32, 32, 16, 0, 1, 4, len(data), ident)))
+    return res
+
+
 def icon_file():
     """KNOPF.ICO: the images of the group KNOPF as an icon file."""
     images = [(size, bits, icon_image(size, bits)) for _, size, bits in ICON_GROUPS["KNOPF"]]
@@ -259,7 +352,7 @@ def main():
         "BROKEN.DLL": ne_module(resources())[:0x60],
         "KNOPF.ICO": icon_file(),
         "TEXT.DLL": b"no module at all\r\n",
-        "PE32.DLL": b"MZ" + b"\0" * 0x3A + struct.pack("<I", 0x40) + b"PE\0\0" + b"\0" * 20,
+        "PE32.DLL": pe_module(pe_resources()),
     }
     for name, data in files.items():
         with open(os.path.join(folder, name), "wb") as f:

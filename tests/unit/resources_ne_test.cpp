@@ -1,6 +1,6 @@
-// The New Executable resource reader over the generated fixture modules:
-// lookups by name and number, string blocks, icon group choice, and damaged
-// files that must fail cleanly.
+// The New Executable and Portable Executable resource readers over the
+// generated fixture modules: lookups by name and number, string blocks, icon
+// group choice, and damaged files that must fail cleanly.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -102,7 +102,7 @@ TEST(NeReader, DamagedFilesFailWithoutReadingOutside) {
   } damage[] = {
       {0x3C, std::string("\xF0\xFF\0\0", 4), "no new header inside the file"},
       {0x40, "LE", "not a 16-bit module (no NE header)"},
-      {0x40, "PE", "32-bit module (PE): its resources are not read"},
+      {0x40, "PE", "damaged PE header"},
       {0x40 + 0x40, std::string("\x30\0", 2), "bad resource alignment"},             // shift 48
       {0x40 + 0x40 + 2, std::string("\x10\x70", 2), "bad resource type name"},       // name outside the table
       {0x40 + 0x40 + 2 + 8, std::string("\xFF\xFF", 2), "resource data beyond the end of the file"},
@@ -118,6 +118,44 @@ TEST(NeReader, DamagedFilesFailWithoutReadingOutside) {
   EXPECT_FALSE(read_module(fixture("BROKEN.DLL"), why));
   EXPECT_FALSE(read_module(fixture("TEXT.DLL"), why));
   EXPECT_EQ(why, "no MZ header");
+}
+
+TEST(PeReader, ReadsTheIconsOfA32BitLibrary) {
+  const Module m = read_ok("PE32.DLL");
+  EXPECT_EQ(m.format, ModuleFormat::PE);
+  EXPECT_EQ(m.count(ResId::of(RT_GROUP_ICON)), 2u);
+  EXPECT_EQ(m.count(ResId::of(RT_ICON)), 2u);
+  ASSERT_TRUE(m.find(ResId::of(RT_GROUP_ICON), ResId::named("programm")));
+  const auto group = read_group(*m.find_data(ResId::of(RT_GROUP_ICON), ResId::of(5)), false);
+  ASSERT_TRUE(group);
+  ASSERT_EQ(group->entries.size(), 1u);
+  EXPECT_EQ(group->entries[0].id, 22);
+  EXPECT_TRUE(m.find(ResId::of(RT_ICON), ResId::of(22)));
+}
+
+TEST(PeReader, DamagedFilesFailWithoutReadingOutside) {
+  const std::string good = fixture("PE32.DLL");
+  for (size_t n = 0; n < good.size(); ++n) {
+    std::string why;
+    const auto m = read_module(good.substr(0, n), why);
+    if (!m) {
+      EXPECT_FALSE(why.empty());
+      continue;
+    }
+    for (const Resource& r : m->list) EXPECT_LE(uint64_t{r.offset} + r.size, n);
+  }
+  // The resource section starts at 0x200: the root's first entry leads to
+  // the type level at 0x20; make that level's first entry point at the root
+  // again, and give the root 65535 numbered entries it does not have.
+  std::string loop = good;
+  loop.replace(0x200 + 0x20 + 16 + 4, 4, std::string("\0\0\0\x80", 4));
+  std::string why;
+  const auto looped = read_module(loop, why);
+  EXPECT_TRUE(!looped || looped->list.size() <= 4u);
+  std::string many = good;
+  many.replace(0x200 + 14, 2, std::string("\xFF\xFF", 2));
+  EXPECT_FALSE(read_module(many, why));
+  EXPECT_EQ(why, "damaged resource directory");
 }
 
 }  // namespace

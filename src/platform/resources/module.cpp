@@ -5,6 +5,7 @@
 #include "platform/resources/byte_view.h"
 #include "platform/resources/icon_file.h"
 #include "platform/resources/ne_reader.h"
+#include "platform/resources/pe_reader.h"
 
 namespace vk::resources {
 
@@ -52,10 +53,7 @@ std::optional<Module> read_module(std::string file, std::string& why) {
     return std::nullopt;
   }
   if (sign == 0x454E) return read_ne(std::move(file), header_at, why);  // "NE"
-  if (sign == 0x4550) {  // "PE"
-    why = "32-bit module (PE): its resources are not read";
-    return std::nullopt;
-  }
+  if (sign == 0x4550) return read_pe(std::move(file), header_at, why);  // "PE"
   why = "not a 16-bit module (no NE header)";
   return std::nullopt;
 }

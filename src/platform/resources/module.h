@@ -38,12 +38,11 @@ struct Module {
   size_t count(const ResId& type) const;
 };
 
-// True for a 32-bit module (MZ header pointing at a PE header), whose
-// resources are not read yet.
+// True for a 32-bit module (MZ header pointing at a PE header).
 bool is_pe_module(std::string_view file);
 
 // Reads a module from the bytes of a file: a New Executable (MZ header
-// pointing at an NE header) or an icon file. Nothing on failure, with the reason in `why`.
+// pointing at an NE header), a Portable Executable (PE header) or an icon file. Nothing on failure, with the reason in `why`.
 std::optional<Module> read_module(std::string file, std::string& why);
 
 }  // namespace vk::resources
