@@ -2,7 +2,9 @@
 """Runs one program on a real X display (Xvfb) and headless with a script,
 and checks that both runs show the same: the same standard output, the same
 picture of the main window at the end, and that the X server's own picture
-of the window (import -window root) matches what veskar drew.
+of the window (import -window root) matches what veskar drew; that PUTCLIP
+reaches the X clipboard (read by xclip), and that a runtime error's box line
+reaches standard error while the box is open.
 
 usage: real_display_test.py --veskar PATH --asm PATH --work DIR
 Exit code 0 on success, 1 with a report otherwise."""
@@ -86,6 +88,11 @@ def main():
             wid = subprocess.run(["xdotool", "search", "--sync", "--name", "veskar Xvfb"], env=xenv,
                                  capture_output=True, timeout=GUARD_SECONDS).stdout.split()[0].decode()
             wait_for(lambda: "Hallo X" in output(), "the first output")
+            # The program's PUTCLIP reached the X clipboard, as UTF-8.
+            def clipboard():
+                return subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=xenv, capture_output=True,
+                                      timeout=GUARD_SECONDS).stdout.decode("utf-8", "replace")
+            wait_for(lambda: clipboard() == "Grüße aus veskar", "the text on the X clipboard")
             subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=xenv, check=True)
             subprocess.run(["xdotool", "key", "a"], env=xenv, check=True)
             wait_for(lambda: "Timer" in output(), "the key and the timer")
