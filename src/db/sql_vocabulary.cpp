@@ -21,7 +21,8 @@ namespace {
 
 enum Mode { kConsole = 0, kItemList = 1, kResultFile = 2 };
 
-// A column's buffer holds `width` characters in UTF-8 (at most 4 bytes each).
+// A column's buffer holds `width` characters in UTF-8 (at most 4 bytes each)
+// and the driver's closing NUL.
 struct Column {
   int width = 1;
   std::vector<char> buffer;
@@ -47,12 +48,13 @@ void deliver(Runtime& rt, int mode, std::string_view line) {
   if (mode == kItemList && !rt.item_list.add(Text(line))) raise_warning(rt, 507);
 }
 
-// The value of a fetched column in code page 1252, cut to width - 1
-// characters; false for NULL.
+// The value of a fetched column in code page 1252, cut to the column's
+// width (a value as wide as its column, such as a date of 10 characters,
+// arrives whole); false for NULL.
 bool column_value(const Column& c, std::string& out) {
   if (c.indicator == -1) return false;
   out = cp1252::from_utf8(std::string_view(c.buffer.data(), strnlen(c.buffer.data(), c.buffer.size())));
-  if (out.size() > static_cast<size_t>(c.width - 1)) out.resize(static_cast<size_t>(c.width - 1));
+  if (out.size() > static_cast<size_t>(c.width)) out.resize(static_cast<size_t>(c.width));
   return true;
 }
 

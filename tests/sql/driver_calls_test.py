@@ -97,7 +97,7 @@ def main():
 
     with open(os.path.join(args.work, "SQL.DAT"), "rb") as f:
         lines = f.read().split(b"\r\n")
-    want_row = b"|".join([b"a" * 255, b"b" * 4095, b"c" * 49, b"d" * 255, b"(null)"]) + b"|"
+    want_row = b"|".join([b"a" * 256, b"b" * 4096, b"c" * 50, b"d" * 256, b"(null)"]) + b"|"
     if lines != [b"NOSIZE|HUGE|MEMO|ENDLESS|EMPTY|", want_row, want_row, b""]:
         failures.append(f"SQL.DAT lines of lengths {[len(x) for x in lines]}: {lines[0]!r} ...")
 
