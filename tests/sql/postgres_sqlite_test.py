@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """One program, two databases: the same listing creates a table, inserts,
 updates and selects into SQL.DAT and onto the console, once in a SQLite file
-(libsqliteodbc) and once on a PostgreSQL server (odbc-postgresql) that the test
+(libsqliteodbc, named by a data source of the user's ini file) and once on a PostgreSQL server (odbc-postgresql) that the test
 starts itself: its own cluster made with initdb, listening only on a Unix
 socket in a temporary folder, run as a user other than root, stopped at the
 end. Both runs must give the same output and file; the sqlite3 shell reads the
@@ -92,9 +92,9 @@ class Server:
             self.run(pg_bin("pg_ctl"), "-D", self.data, "-m", "fast", "-w", "stop")
 
 
-def run_program(args, work, connection):
+def run_program(args, work, connection, extra_env=None):
     os.makedirs(os.path.join(work, "home"))
-    env = dict(os.environ, HOME=os.path.join(work, "home"), LANG="C.UTF-8")
+    env = dict(os.environ, HOME=os.path.join(work, "home"), LANG="C.UTF-8", **(extra_env or {}))
     with open(os.path.join(work, "report.vks"), "w", encoding="utf-8") as f:
         f.write(LISTING)
     subprocess.run([args.asm, "report.vks", "-o", "REPORT.VKC"], cwd=work, env=env, check=True)
@@ -127,8 +127,14 @@ def main():
     os.makedirs(args.work)
     failures = []
 
+    # SQLite through a data source of the user's own ini file (unixODBC takes
+    # ~/.odbc.ini from the password database, ODBCINI names another file).
     lite = os.path.join(args.work, "sqlite")
-    run = run_program(args, lite, "DRIVER=SQLite3;Database=kunden.db")
+    os.makedirs(lite)
+    ini = os.path.join(lite, "odbc.ini")
+    with open(ini, "w", encoding="utf-8") as f:
+        f.write("[Kunden]\nDriver = SQLite3\nDatabase = kunden.db\n")
+    run = run_program(args, lite, "DSN=Kunden", {"ODBCINI": ini})
     check("SQLite", lite, run, failures)
     # The table is gone at the end; the sqlite3 shell sees the file the driver wrote.
     shell = subprocess.run(["sqlite3", os.path.join(lite, "kunden.db"), "PRAGMA encoding; SELECT count(*) FROM sqlite_master"],

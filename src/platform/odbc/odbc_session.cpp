@@ -170,6 +170,10 @@ LoadResult open_session(const std::string& library, std::unique_ptr<Session>& ou
   // next @SQLINIT finds it at once.
   void* lib = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!lib) return LoadResult::missing;
+  // The drivers read data sources through unixODBC's ini library, which keeps
+  // what it read in memory; it stays mapped too, so a driver unloaded by
+  // SQLDisconnect does not take it along with that memory (when present).
+  if (void* ini = dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) dlclose(ini);
   Api api{};
   Handle env = nullptr, dbc = nullptr;
   if (!bind_api(lib, api) || !ok(api.alloc_handle(kHandleEnv, nullptr, &env))) {
