@@ -20,7 +20,8 @@ std::string folder_of(const std::string& path) {
 bool ResultFile::open(const std::string& host_path) {
   abandon();
   target_ = dos::find_existing(host_path);
-  if (dos::is_read_only_host(target_)) return false;
+  // A read-only file, or a folder or device of that name, is never replaced.
+  if (dos::is_read_only_host(target_) || (dos::is_host_entry(target_) && !dos::is_host_file(target_))) return false;
   failed_ = false;
   pending_.clear();
   if (dos::create_temp(folder_of(target_), "SQL$", target_, file_, temp_) != 0) {

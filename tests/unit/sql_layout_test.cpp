@@ -94,11 +94,15 @@ TEST_F(SqlResultFile, ReplacesTheTargetOnlyWhenCommitted) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
 }
 
-TEST_F(SqlResultFile, RefusesAFolderThatCannotHoldIt) {
+TEST_F(SqlResultFile, RefusesWhatItCannotReplace) {
   ResultFile f;
   EXPECT_FALSE(f.open(path("no/such/folder/SQL.DAT")));
   EXPECT_FALSE(f.write_line("x"));
   EXPECT_FALSE(f.commit());
+  std::filesystem::create_directory(path("SQL.DAT"));
+  EXPECT_FALSE(f.open(path("sql.dat")));
+  EXPECT_TRUE(std::filesystem::is_directory(path("SQL.DAT")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
 }
 
 }  // namespace
