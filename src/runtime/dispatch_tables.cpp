@@ -4,6 +4,7 @@
 #include "runtime/unbuilt_tokens.h"
 
 #include "builtins/date_time.h"
+#include "db/sql_vocabulary.h"
 #include "db/table_vocabulary.h"
 #include "builtins/function_dispatch.h"
 #include "builtins/numeric_functions.h"
@@ -83,6 +84,7 @@ Dispatch build() {
   install_modules(d);
   install_item_list(d);
   install_table_vocabulary(d);
+  install_sql_vocabulary(d);
   install_console(d);
   install_window_statements(d);
   install_wait_statements(d);

@@ -9,6 +9,7 @@
 
 #include "build_info.h"
 #include "builtins/intl.h"
+#include "db/sql_vocabulary.h"
 #include "interp/errors.h"
 #include "interp/statement_loop.h"
 #include "ui/main_window.h"
@@ -157,6 +158,10 @@ bool parse_options(int argc, char** argv, Options& options, int& exit_code) {
                "Let the tick count and timers move only with the program's waits and scripted ticks");
   app.add_flag("--trace-ports", options.trace_ports,
                "Write every access of OUTP, OUTPW, @INP and @INPW to the virtual I/O ports on standard error");
+  app.add_option("--odbc-library", options.odbc_library,
+                 "Load this ODBC driver manager library (a name for the dynamic loader or a path) instead of "
+                 "unixODBC's libodbc.so.2")
+      ->type_name("LIBRARY");
   app.add_option_function<std::string>(
          "--com",
          [&options](const std::string& v) { options.com_ports.emplace_back(v[0] - '0', v.substr(2)); },
@@ -220,6 +225,7 @@ int run_program(Runtime& rt, const Options& options) {
     ports(rt).trace = options.trace_ports;
     for (const auto& [n, device] : options.com_ports) serial_ports(rt).devices[static_cast<size_t>(n - 1)] = device;
     programs(rt).headless = options.headless;
+    if (!options.odbc_library.empty()) sql_state(rt).library = options.odbc_library;
     rt.start.file_open_mode = 0;  // read only while the image is read
     load_program_image(rt, read_program(rt, options));
     reset_interpreter(rt);

@@ -2,6 +2,7 @@
 // torn down in the reverse one.
 #include "runtime/subsystems.h"
 
+#include "db/sql_vocabulary.h"
 #include "db/table_vocabulary.h"
 #include "runtime/dispatch_tables.h"
 #include "sys/files.h"
@@ -22,6 +23,7 @@ void make_subsystems(Runtime& rt) {
   // Files before tables: open tables are closed while the files still stand.
   rt.subsystems.add(std::make_unique<Files>());
   rt.subsystems.add(std::make_unique<Tables>(rt.clock));
+  rt.subsystems.add(std::make_unique<Sql>());
   rt.subsystems.add(std::make_unique<Ports>());
   rt.subsystems.add(std::make_unique<SerialPorts>());
   rt.subsystems.add(std::make_unique<Modules>());

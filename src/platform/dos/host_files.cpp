@@ -84,6 +84,11 @@ bool is_host_file(const std::string& path) {
   return ::stat(find_existing(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool is_host_entry(const std::string& path) {
+  struct stat st{};
+  return ::stat(find_existing(path).c_str(), &st) == 0;
+}
+
 bool is_read_only_host(const std::string& path) {
   struct stat st{};
   return ::stat(path.c_str(), &st) == 0 && read_only_entry(st);

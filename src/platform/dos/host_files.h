@@ -31,6 +31,8 @@ uint16_t rename_host(const std::string& from, const std::string& to);
 bool is_read_only_host(const std::string& path);
 // True when `path` (found whatever its case) is an existing regular file.
 bool is_host_file(const std::string& path);
+// True when `path` (found whatever its case) names an existing entry of any kind.
+bool is_host_entry(const std::string& path);
 // The whole content of a regular file; false when it cannot be read.
 bool read_host_file(const std::string& path, std::string& out);
 // Creates or replaces a file with `content`; false when that fails.
