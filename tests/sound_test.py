@@ -198,6 +198,22 @@ MCI_OUT = ("1\n750 stopped \n[] 750 stopped\n2 waveaudio\n300 true\n"
            "The specified device is not installed on the system. Use the Drivers option in Control Panel to install "
            "the device.306 The specified device is not open or is not recognized by MCI.263 0\n")
 
+# Devices still playing when the run ends: stopped there, not played out.
+UNCLOSED = ('PRINT @MCI$("open GEN.WAV alias w");@MCI$("play w");@MCI$("open LIED.MID alias m");@MCI$("play m")\n'
+            'TONE 0,100\n')
+
+
+def check_unclosed(folder):
+    fails = []
+    rate, s = read_wav(os.path.join(folder, "out.wav"))
+    if len(s) != round(0.1 * RATE) or not near(frequency(s, rate), 300, 0.02):
+        fails.append(f"unclosed wave: {len(s)} samples at {frequency(s, rate):.1f} Hz, expected 0.1 s at 300 Hz")
+    got = midi_messages(os.path.join(folder, "out.mid"))
+    want = [(0, (0xC0, 10)), on(0, 0, 60, 100), on(0, 1, 67, 100 - 10), (100, (0x80, 60, 0)), (100, (0x81, 67, 0))]
+    if got != want:
+        fails.append(f"unclosed song: got {got}, expected {want}")
+    return fails
+
 
 def write_song(folder):
     write_fixtures(folder)
@@ -262,7 +278,8 @@ def main():
              ("chords", CHORDS, ["--midi-out", "out.mid"], check_chords, None),
              ("waves", WAVES, ["--audio-out", "out.wav"], check_waves, write_fixtures),
              ("loop", LOOP, ["--audio-out", "out.wav"], check_loop, write_fixtures),
-             ("mci", MCI, ["--audio-out", "out.wav", "--midi-out", "out.mid"], check_mci, write_song)]
+             ("mci", MCI, ["--audio-out", "out.wav", "--midi-out", "out.mid"], check_mci, write_song),
+             ("unclosed", UNCLOSED, ["--audio-out", "out.wav", "--midi-out", "out.mid"], check_unclosed, write_song)]
     failures = []
     for name, listing, options, check, fixtures in cases:
         folder = os.path.join(args.work, name)

@@ -12,22 +12,25 @@ namespace {
 
 class RuntimeMciHost final : public sound::MciHost {
  public:
-  explicit RuntimeMciHost(Runtime& rt) : rt_(rt) {}
+  // The record is passed in, not looked up: the devices are also closed while
+  // the record is being torn down.
+  RuntimeMciHost(Runtime& rt, Sound& s) : rt_(rt), s_(s) {}
   uint64_t now() override { return rt_.clock.ticks(); }
   bool read_file(const std::string& name, std::vector<uint8_t>& bytes) override {
     return read_sound_file(rt_, name, bytes);
   }
   int start_pcm(uint64_t at, std::vector<int16_t> samples) override {
-    return sound_state(rt_).out.start_stream(at, std::move(samples));
+    return s_.out.start_stream(at, std::move(samples));
   }
-  void stop_pcm(int stream, uint64_t at) override { sound_state(rt_).out.stop_stream(stream, at); }
-  bool midi_available() override { return sound_state(rt_).out.midi_available(); }
-  void midi(uint64_t at, const uint8_t* bytes, int size) override { sound_state(rt_).out.midi(at, bytes, size); }
+  void stop_pcm(int stream, uint64_t at) override { s_.out.stop_stream(stream, at); }
+  bool midi_available() override { return s_.out.midi_available(); }
+  void midi(uint64_t at, const uint8_t* bytes, int size) override { s_.out.midi(at, bytes, size); }
   void wait_until(uint64_t at) override { wait_until_tick(rt_, static_cast<uint32_t>(at)); }
   void system_sound() override { start_default_sound(rt_); }
 
  private:
   Runtime& rt_;
+  Sound& s_;
 };
 
 void fn_mci(Runtime& rt) {
@@ -35,7 +38,7 @@ void fn_mci(Runtime& rt) {
   const std::string command = rt.in.r.text().str();
   Sound& s = sound_state(rt);
   if (!s.mci) {
-    s.mci_host = std::make_unique<RuntimeMciHost>(rt);
+    s.mci_host = std::make_unique<RuntimeMciHost>(rt, s);
     s.mci = std::make_unique<sound::Mci>(*s.mci_host);
   }
   std::string reply;

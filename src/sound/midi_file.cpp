@@ -141,17 +141,22 @@ bool read_midi_file(const uint8_t* data, size_t size, MidiSong& out, std::string
   for (size_t i = 0; i < events.size(); ++i) events[i].order = static_cast<uint32_t>(i);
   std::stable_sort(events.begin(), events.end(), [](const TickEvent& a, const TickEvent& b) { return a.tick < b.tick; });
   // Ticks to milliseconds through the tempo map (120 quarter notes a minute
-  // until the first tempo change).
-  double ms = 0;
-  uint64_t last_tick = 0;
+  // until the first tempo change), counted from the last change so that
+  // rounding does not pile up.
+  double base_us = 0;
+  uint64_t base_tick = 0;
   uint32_t tempo = 500000;
   for (const TickEvent& e : events) {
-    ms += static_cast<double>(e.tick - last_tick) * tempo / 1000.0 / division;
-    last_tick = e.tick;
+    const double us = base_us + static_cast<double>(e.tick - base_tick) * tempo / division;
+    const double ms = us / 1000.0;
     const uint32_t at = ms < 4.0e9 ? static_cast<uint32_t>(ms) : 4000000000u;
     out.length_ms = std::max(out.length_ms, at);
     if (e.size == 0) {
-      if (e.tempo > 0) tempo = e.tempo;
+      if (e.tempo > 0) {
+        base_us = us;
+        base_tick = e.tick;
+        tempo = e.tempo;
+      }
       continue;
     }
     TimedMidi m;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sound/midi_file.h"
 #include "sound/music_string.h"
 #include "sound/note_tables.h"
 #include "sound/tick_wait.h"
@@ -131,6 +132,49 @@ TEST(WavReader, FormatsAndRefusals) {
       {std::vector<uint8_t>{'R', 'I', 'F', 'F'}},
   };
   for (const Refused& r : refused) EXPECT_FALSE(read_wav(r.bytes.data(), r.bytes.size(), w, why));
+}
+
+std::vector<uint8_t> smf(uint16_t format, uint16_t division, std::vector<std::vector<uint8_t>> tracks) {
+  std::vector<uint8_t> b = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, static_cast<uint8_t>(format), 0,
+                            static_cast<uint8_t>(tracks.size()), static_cast<uint8_t>(division >> 8),
+                            static_cast<uint8_t>(division)};
+  for (const auto& t : tracks) {
+    b.insert(b.end(), {'M', 'T', 'r', 'k', 0, 0, static_cast<uint8_t>(t.size() >> 8), static_cast<uint8_t>(t.size())});
+    b.insert(b.end(), t.begin(), t.end());
+  }
+  return b;
+}
+
+TEST(MidiFile, TempoRunningStatusAndRefusals) {
+  // 96 ticks a quarter: note on, running status off after 96 ticks (500 ms
+  // at the default tempo), a tempo of 1 s a quarter, then 48 ticks (500 ms),
+  // a system exclusive message skipped; a second track merged in.
+  const auto b = smf(1, 96,
+                     {{0x00, 0x90, 60, 100, 0x60, 60, 0, 0x00, 0xFF, 0x51, 3, 0x0F, 0x42, 0x40, 0x00, 0xF0, 2, 1, 0xF7,
+                       0x30, 0xC3, 5, 0x00, 0xFF, 0x2F, 0x00},
+                      {0x81, 0x10, 0x91, 64, 90}});
+  MidiSong song;
+  std::string why;
+  ASSERT_TRUE(read_midi_file(b.data(), b.size(), song, why)) << why;
+  ASSERT_EQ(song.events.size(), 4u);
+  const uint32_t want_ms[] = {0, 500, 1000, 1000};
+  const uint8_t want_status[] = {0x90, 0x90, 0xC3, 0x91};  // at the same moment, the track order stays
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(song.events[i].ms, want_ms[i]) << i;
+    EXPECT_EQ(song.events[i].bytes[0], want_status[i]) << i;
+  }
+  EXPECT_EQ(song.events[2].size, 2);
+  EXPECT_EQ(song.length_ms, 1000u);
+  const std::vector<uint8_t> refused[] = {
+      smf(2, 96, {}),                                   // format 2
+      smf(0, 0xE728, {}),                               // SMPTE time division
+      smf(0, 96, {{0x00, 0x90, 60}}),                   // message cut off
+      smf(0, 96, {{0x00, 60, 100}}),                    // data before any status
+      smf(0, 96, {{0x00, 0xFF, 0x01, 0x7F, 'a'}}),      // meta event longer than its track
+      smf(0, 96, {{0xFF, 0xFF, 0xFF, 0xFF, 0x7F}}),     // delta time of five bytes
+      std::vector<uint8_t>(b.begin(), b.end() - 3),     // track cut off
+  };
+  for (const auto& r : refused) EXPECT_FALSE(read_midi_file(r.data(), r.size(), song, why)) << why;
 }
 
 }  // namespace
