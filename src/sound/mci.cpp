@@ -252,8 +252,14 @@ uint32_t Mci::play(Device& d, const Words& w, size_t at) {
         d.song.events.begin());
   }
   if (wait) {
-    host_.wait_until(d.since + (to - from));
-    settle(d);
+    // Each MIDI message goes out at its own moment, not all at the end.
+    while (d.mode == Device::PLAYING) {
+      uint64_t next = d.since + (to - from);
+      if (!d.is_wave && d.next_event < d.song.events.size() && d.song.events[d.next_event].ms < to)
+        next = std::min(next, d.since + (std::max(d.song.events[d.next_event].ms, from) - from));
+      host_.wait_until(next);
+      settle(d);
+    }
   }
   return 0;
 }

@@ -38,8 +38,8 @@ struct Sound : Subsystem {
   int32_t mci_result = 0;
 
   // Whether PLAY uses the MIDI player: there are MIDI output devices to
-  // choose from (the recording of --midi-out counts as such).
-  bool midi_player_chosen() const { return out.midi_available(); }
+  // choose from (an ALSA sequencer port, or the recording of --midi-out).
+  bool midi_player_chosen() { return out.midi_available(); }
   // Ends the wave playing asynchronously at tick `now`.
   void stop_wave(uint64_t now);
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/sound/midi_port.h"
 #include "platform/sound/pcm_device.h"
 #include "platform/sound/wav_writer.h"
 #include "sound/square_wave.h"
@@ -60,8 +61,25 @@ void SoundOut::stop_stream(int stream, uint64_t at_ms) {
   streams_.erase(it);
 }
 
+bool SoundOut::midi_available() {
+  if (!midi_path.empty()) return true;
+  // A run that records its sound touches no device.
+  if (recording()) return false;
+  if (!port_tried_) {
+    port_tried_ = true;
+    port_ = MidiPort::open_first();
+  }
+  return port_ != nullptr;
+}
+
 void SoundOut::midi(uint64_t at_ms, const uint8_t* bytes, int size) {
-  if (midi_path.empty() || size < 1 || size > 3) return;
+  if (size < 1 || size > 3) return;
+  if (midi_path.empty()) {
+    // The port plays what it gets at once: the players send each message
+    // at its moment.
+    if (port_) port_->send(bytes, size);
+    return;
+  }
   MidiMessage m;
   m.ms = stamp(at_ms);
   std::copy(bytes, bytes + size, m.bytes);
@@ -86,6 +104,7 @@ bool SoundOut::finish(std::string& error) {
     }
   }
   device_.reset();
+  port_.reset();
   return ok;
 }
 

@@ -16,6 +16,7 @@
 namespace vk::sound {
 
 class PcmDevice;
+class MidiPort;
 
 class SoundOut {
  public:
@@ -27,8 +28,10 @@ class SoundOut {
   std::string audio_path;  // --audio-out: record PCM here instead of playing it
   std::string midi_path;   // --midi-out: record MIDI messages here
 
-  // Whether MIDI messages have somewhere to go.
-  bool midi_available() const { return !midi_path.empty(); }
+  // Whether MIDI messages have somewhere to go: the recording, else (unless
+  // the PCM is recorded) the first ALSA sequencer port that takes them,
+  // looked for once.
+  bool midi_available();
   // Whether PCM is recorded rather than played.
   bool recording() const { return !audio_path.empty(); }
 
@@ -61,6 +64,8 @@ class SoundOut {
   std::vector<MidiMessage> messages_;
   std::unique_ptr<PcmDevice> device_;
   bool device_tried_ = false;
+  std::unique_ptr<MidiPort> port_;
+  bool port_tried_ = false;
 };
 
 }  // namespace vk::sound
