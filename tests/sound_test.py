@@ -29,7 +29,8 @@ CHORDS = ('PLAYNOTES 61;65;68,4,0\n'
 WAVES = ('PLAYWAVE "GEN.WAV",0\n'
          'PLAYWAVE "KAPUTT.WAV",2\n'
          'PLAYWAVE "FEHLT.WAV",0\n'
-         'PLAYWAVE "FEHLT.WAV",2\n')
+         'PLAYWAVE "FEHLT.WAV",2\n'
+         'PRINT @MCI$("play LIED.MID");&MCIERROR\n')
 # A looping wave (SND_ASYNC + SND_LOOP) plays on under a silent second; one
 # with SND_NOSTOP does not stop it; an empty name (SND_NODEFAULT) ends it.
 LOOP = ('PLAYWAVE "GEN.WAV",9\n'
@@ -170,6 +171,11 @@ def write_fixtures(folder):
 def check_waves(folder):
     rate, s = read_wav(os.path.join(folder, "out.wav"))
     fails = []
+    # Without MIDI output (a run recording PCM alone) a MIDI file cannot play.
+    with open(os.path.join(folder, "stdout.txt"), encoding="utf-8") as f:
+        out = f.read()
+    if not out.startswith("There are no MIDI devices installed") or not out.endswith(".343\n"):
+        fails.append(f"MCI without MIDI output: {out!r}")
     wave_len = round(0.4 * RATE)
     f = frequency(s[:wave_len], rate)
     if not near(f, 300, 0.01) or max(s[:wave_len]) < 20000:
@@ -276,7 +282,7 @@ def main():
              ("sound_play", SOUND_PLAY, ["--audio-out", "out.wav"], check_sound_play, None),
              ("midi_play", MIDI_PLAY, ["--midi-out", "out.mid"], check_midi_play, None),
              ("chords", CHORDS, ["--midi-out", "out.mid"], check_chords, None),
-             ("waves", WAVES, ["--audio-out", "out.wav"], check_waves, write_fixtures),
+             ("waves", WAVES, ["--audio-out", "out.wav"], check_waves, write_song),
              ("loop", LOOP, ["--audio-out", "out.wav"], check_loop, write_fixtures),
              ("mci", MCI, ["--audio-out", "out.wav", "--midi-out", "out.mid"], check_mci, write_song),
              ("unclosed", UNCLOSED, ["--audio-out", "out.wav", "--midi-out", "out.mid"], check_unclosed, write_song)]
