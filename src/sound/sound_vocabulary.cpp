@@ -242,7 +242,8 @@ void stmt_playwave(Runtime& rt) {
     snd.wave_start = now;
     snd.wave_loops = (flags & kSndLoop) != 0;
     snd.wave_active = true;
-    if (!snd.out.recording()) snd.out.play(now, snd.wave);
+    if (snd.wave_loops) snd.out.loop_on_card(snd.wave);
+    else if (!snd.out.recording()) snd.out.play(now, snd.wave);
     return;
   }
   const uint32_t t0 = tick32(rt);
@@ -278,7 +279,12 @@ Sound::~Sound() {
 void Sound::stop_wave(uint64_t now) {
   if (!wave_active) return;
   wave_active = false;
-  if (!out.recording() || wave.empty()) return;
+  if (!out.recording()) {
+    // The card stops what it still plays of the wave.
+    if (wave_loops || now < wave_start + wave.size() * 1000 / sound::kSampleRate) out.stop_card();
+    return;
+  }
+  if (wave.empty()) return;
   // The part of the wave that sounded before it was stopped.
   const uint64_t elapsed = now > wave_start ? now - wave_start : 0;
   const uint64_t until = elapsed >= UINT64_MAX / sound::kSampleRate ? UINT64_MAX : elapsed * sound::kSampleRate / 1000;

@@ -37,23 +37,45 @@ class AlsaPcm final : public PcmDevice {
     }
     wake_.notify_one();
   }
+  void loop(std::vector<int16_t> samples) override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      loop_ = std::move(samples);
+    }
+    wake_.notify_one();
+  }
+  void stop() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.clear();
+    loop_.clear();
+    ++generation_;  // the block being written is given up
+    snd_pcm_drop(pcm_);
+    snd_pcm_prepare(pcm_);
+  }
 
  private:
   void run() {
     for (;;) {
       std::vector<int16_t> block;
+      uint64_t generation;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+        wake_.wait(lock, [this] { return stop_ || !queue_.empty() || !loop_.empty(); });
         if (stop_) return;
-        block = std::move(queue_.front());
-        queue_.pop_front();
+        if (!queue_.empty()) {
+          block = std::move(queue_.front());
+          queue_.pop_front();
+        } else {
+          block = loop_;
+        }
+        generation = generation_;
       }
       size_t done = 0;
       while (done < block.size()) {
         {
           std::lock_guard<std::mutex> lock(mutex_);
           if (stop_) return;
+          if (generation != generation_) break;
         }
         const snd_pcm_sframes_t n =
             snd_pcm_writei(pcm_, block.data() + done, static_cast<snd_pcm_uframes_t>(block.size() - done));
@@ -70,6 +92,8 @@ class AlsaPcm final : public PcmDevice {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::vector<int16_t>> queue_;
+  std::vector<int16_t> loop_;
+  uint64_t generation_ = 0;
   bool stop_ = false;
   std::thread writer_;
 };

@@ -52,6 +52,7 @@ int SoundOut::start_stream(uint64_t at_ms, std::vector<int16_t> samples) {
 }
 
 void SoundOut::stop_stream(int stream, uint64_t at_ms) {
+  if (!recording()) return stop_card();
   auto it = streams_.find(stream);
   if (it == streams_.end()) return;
   Stream& s = it->second;
@@ -59,6 +60,19 @@ void SoundOut::stop_stream(int stream, uint64_t at_ms) {
   if (played < s.samples.size()) s.samples.resize(static_cast<size_t>(played));
   play(s.at_ms, s.samples);
   streams_.erase(it);
+}
+
+void SoundOut::loop_on_card(const std::vector<int16_t>& samples) {
+  if (recording() || samples.empty()) return;
+  if (!device_tried_) {
+    device_tried_ = true;
+    device_ = PcmDevice::open_default();
+  }
+  if (device_) device_->loop(samples);
+}
+
+void SoundOut::stop_card() {
+  if (device_) device_->stop();
 }
 
 bool SoundOut::midi_available() {

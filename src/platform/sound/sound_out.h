@@ -40,8 +40,13 @@ class SoundOut {
   // Samples that start sounding at `at_ms` and may be stopped before their
   // end; the answer names the stream. The sound card gets them at once.
   int start_stream(uint64_t at_ms, std::vector<int16_t> samples);
-  // Ends the stream at `at_ms` (a recording keeps what sounded before).
+  // Ends the stream at `at_ms` (a recording keeps what sounded before; the
+  // sound card falls silent).
   void stop_stream(int stream, uint64_t at_ms);
+  // The sound card plays `samples` over and over until stop_card() (the
+  // recording keeps its loops itself).
+  void loop_on_card(const std::vector<int16_t>& samples);
+  void stop_card();
   // A MIDI message (1 to 3 bytes) sent at tick `at_ms`.
   void midi(uint64_t at_ms, const uint8_t* bytes, int size);
 
