@@ -285,17 +285,15 @@ void Sound::stop_wave(uint64_t now) {
     return;
   }
   if (wave.empty()) return;
-  // The part of the wave that sounded before it was stopped.
-  const uint64_t elapsed = now > wave_start ? now - wave_start : 0;
-  const uint64_t until = elapsed >= UINT64_MAX / sound::kSampleRate ? UINT64_MAX : elapsed * sound::kSampleRate / 1000;
-  uint64_t done = 0;
-  while (done < until) {
-    const uint64_t take = std::min<uint64_t>(wave.size(), until - done);
-    out.play(wave_start + done * 1000 / sound::kSampleRate,
-             std::vector<int16_t>(wave.begin(), wave.begin() + static_cast<std::ptrdiff_t>(take)));
-    done += take;
-    if (!wave_loops) break;
-  }
+  // The part of the wave that sounded before it was stopped (no more than a
+  // recording holds), loops laid end to end.
+  const uint64_t longest = sound::kLongestRecordingSeconds * 1000;
+  const uint64_t elapsed = std::min(now > wave_start ? now - wave_start : 0, longest);
+  const uint64_t sounded = wave_loops ? elapsed * sound::kSampleRate / 1000
+                                      : std::min<uint64_t>(wave.size(), elapsed * sound::kSampleRate / 1000);
+  std::vector<int16_t> played(static_cast<size_t>(sounded));
+  for (size_t i = 0; i < played.size(); ++i) played[i] = wave[i % wave.size()];
+  out.play(wave_start, played);
 }
 
 Sound& sound_state(Runtime& rt) { return rt.subsystems.get<Sound>(); }

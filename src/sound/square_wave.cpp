@@ -1,6 +1,7 @@
 // Square-wave rendering of the SOUND driver's voice queue.
 #include "sound/square_wave.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "sound/note_tables.h"
@@ -12,9 +13,10 @@ std::vector<int16_t> render_voice(const std::vector<VoiceSound>& queue) {
   double start_ms = 0;
   for (const VoiceSound& v : queue) {
     if (!(v.ms > 0)) continue;
+    if (start_ms * kSampleRate / 1000.0 >= static_cast<double>(kLongestRenderSamples)) break;
     const int64_t first = std::llround(start_ms * kSampleRate / 1000.0);
     start_ms += v.ms;
-    const int64_t end = std::llround(start_ms * kSampleRate / 1000.0);
+    const int64_t end = std::min<int64_t>(std::llround(start_ms * kSampleRate / 1000.0), kLongestRenderSamples);
     const double hz = fixed_hz(v.frequency);
     const bool silent = hz <= 0 || hz >= kGapToneHz || hz * 2 >= kSampleRate;
     out.reserve(static_cast<size_t>(end));

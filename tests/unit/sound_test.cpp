@@ -3,12 +3,14 @@
 // table's ends, the WAV reader's refusals, waits across the tick wrap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "sound/midi_file.h"
 #include "sound/music_string.h"
 #include "sound/note_tables.h"
+#include "sound/square_wave.h"
 #include "sound/tick_wait.h"
 #include "sound/wav_reader.h"
 
@@ -78,6 +80,18 @@ TEST(NoteTables, FrequenciesAndEnds) {
   EXPECT_NEAR(fixed_hz(sound_frequency(1)), 523.25 / 16, 0.001);
   EXPECT_EQ(sound_frequency(500), sound_frequency(kFrequencyEntries - 1));
   EXPECT_EQ(sound_frequency(-3), sound_frequency(0));
+}
+
+TEST(SquareWave, SilenceAndTheLongestStretch) {
+  // 441 Hz: 100 samples a period, the first half high.
+  const auto v = render_voice({{441u << 16, 10.0}, {kGapToneHz << 16, 5.0}, {0, 5.0}});
+  ASSERT_EQ(v.size(), 882u);
+  EXPECT_EQ(v[0], kSquareLevel);
+  EXPECT_EQ(v[50], -kSquareLevel);
+  EXPECT_TRUE(std::all_of(v.begin() + 441, v.end(), [](int16_t s) { return s == 0; }));
+  // A tone of 23 days is cut off at the longest stretch instead of filling
+  // the memory.
+  EXPECT_EQ(static_cast<int64_t>(render_voice({{440u << 16, 2e9}, {440u << 16, 5.0}}).size()), kLongestRenderSamples);
 }
 
 TEST(TickWait, AcrossTheWrap) {

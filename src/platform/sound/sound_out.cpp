@@ -32,9 +32,14 @@ void SoundOut::play(uint64_t at_ms, const std::vector<int16_t>& samples) {
     if (device_) device_->write(samples);
     return;
   }
-  const size_t first = static_cast<size_t>(stamp(at_ms) * kSampleRate / 1000);
-  if (recording_.size() < first + samples.size()) recording_.resize(first + samples.size(), 0);
-  for (size_t i = 0; i < samples.size(); ++i) {
+  const uint64_t limit = kLongestRecordingSeconds * kSampleRate;
+  const uint64_t at = stamp(at_ms);
+  const uint64_t first64 = at < kLongestRecordingSeconds * 1000 ? at * kSampleRate / 1000 : limit;
+  const size_t count = static_cast<size_t>(std::min<uint64_t>(samples.size(), limit - std::min(first64, limit)));
+  if (count < samples.size()) cut_off_ = true;
+  const size_t first = static_cast<size_t>(first64);
+  if (recording_.size() < first + count) recording_.resize(first + count, 0);
+  for (size_t i = 0; i < count; ++i) {
     const int32_t mixed = recording_[first + i] + samples[i];
     recording_[first + i] = static_cast<int16_t>(std::clamp(mixed, -32768, 32767));
   }
@@ -56,8 +61,11 @@ void SoundOut::stop_stream(int stream, uint64_t at_ms) {
   auto it = streams_.find(stream);
   if (it == streams_.end()) return;
   Stream& s = it->second;
-  const uint64_t played = at_ms > s.at_ms ? (at_ms - s.at_ms) * kSampleRate / 1000 : 0;
-  if (played < s.samples.size()) s.samples.resize(static_cast<size_t>(played));
+  const uint64_t elapsed = at_ms > s.at_ms ? at_ms - s.at_ms : 0;
+  if (elapsed < kLongestRecordingSeconds * 1000) {
+    const uint64_t played = elapsed * kSampleRate / 1000;
+    if (played < s.samples.size()) s.samples.resize(static_cast<size_t>(played));
+  }
   play(s.at_ms, s.samples);
   streams_.erase(it);
 }
@@ -107,6 +115,9 @@ bool SoundOut::finish(std::string& error) {
   streams_.clear();
   if (!audio_path.empty() && !write_wav(audio_path, recording_, kSampleRate)) {
     error = "cannot write " + audio_path;
+    ok = false;
+  } else if (cut_off_) {
+    error = audio_path + " ends after " + std::to_string(kLongestRecordingSeconds / 60) + " minutes";
     ok = false;
   }
   if (!midi_path.empty()) {

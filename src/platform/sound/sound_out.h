@@ -18,6 +18,10 @@ namespace vk::sound {
 class PcmDevice;
 class MidiPort;
 
+// The longest recording, in seconds: sound after it is left out (and the
+// end of the run says so).
+inline constexpr uint64_t kLongestRecordingSeconds = 1800;
+
 class SoundOut {
  public:
   SoundOut();
@@ -60,6 +64,7 @@ class SoundOut {
   bool started_ = false;
   uint64_t origin_ms_ = 0;
   std::vector<int16_t> recording_;
+  bool cut_off_ = false;  // sound came after the longest recording
   struct Stream {
     uint64_t at_ms;
     std::vector<int16_t> samples;
