@@ -39,13 +39,14 @@ LOOP = ('PLAYWAVE "GEN.WAV",9\n'
         'PLAYWAVE "",2\n')
 
 
-def run(veskar, work, name, listing, options):
+def run(veskar, work, name, listing, options, virtual_clock=True):
     folder = os.path.join(work, name)
     os.makedirs(os.path.join(folder, "home"), exist_ok=True)
     with open(os.path.join(folder, name + ".vks"), "w", encoding="utf-8") as f:
         f.write(listing)
     env = dict(os.environ, HOME=os.path.join(folder, "home"), LANG="C.UTF-8")
-    r = subprocess.run([veskar, "--headless", "--virtual-clock"] + options + [name + ".vks"], cwd=folder,
+    clock = ["--virtual-clock"] if virtual_clock else []
+    r = subprocess.run([veskar, "--headless"] + clock + options + [name + ".vks"], cwd=folder,
                        env=env, stdin=subprocess.DEVNULL, capture_output=True)
     with open(os.path.join(folder, "stdout.txt"), "wb") as f:
         f.write(r.stdout)
@@ -271,6 +272,30 @@ def check_loop(folder):
     return fails
 
 
+# The sound card: ALSA's "default" device made a file by the user's
+# .asoundrc (the file plugin over the null device), on the real clock.
+CARD = 'TONE 440,300\nPLAYWAVE "FEHLT.WAV",0\n'
+
+
+def write_asoundrc(folder):
+    os.makedirs(os.path.join(folder, "home"), exist_ok=True)
+    with open(os.path.join(folder, "home", ".asoundrc"), "w", encoding="utf-8") as f:
+        f.write('pcm.!default {\n type file\n slave.pcm "null"\n file "%s"\n format "raw"\n}\n'
+                % os.path.join(folder, "card.raw"))
+
+
+def check_card(folder):
+    with open(os.path.join(folder, "card.raw"), "rb") as f:
+        data = f.read()
+    s = list(struct.unpack("<%dh" % (len(data) // 2), data))
+    fails = []
+    if not near(len(s), 0.45 * RATE, 0.01):
+        fails.append(f"sound card: {len(s)} samples, expected 0.3 s of the tone and 0.15 s of the default sound")
+    elif not near(frequency(s[:round(0.3 * RATE)], RATE), 440, 0.01) or not near(frequency(s[round(0.3 * RATE):], RATE), 880, 0.01):
+        fails.append("sound card: the tone or the default sound has the wrong frequency")
+    return fails
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--veskar", required=True)
@@ -287,12 +312,13 @@ def main():
              ("mci", MCI, ["--audio-out", "out.wav", "--midi-out", "out.mid"], check_mci, write_song),
              ("unclosed", UNCLOSED, ["--audio-out", "out.wav", "--midi-out", "out.mid"], check_unclosed, write_song)]
     failures = []
+    cases.append(("card", CARD, [], check_card, write_asoundrc))
     for name, listing, options, check, fixtures in cases:
         folder = os.path.join(args.work, name)
         os.makedirs(folder)
         if fixtures:
             fixtures(folder)
-        folder, fails = run(args.veskar, args.work, name, listing, options)
+        folder, fails = run(args.veskar, args.work, name, listing, options, virtual_clock=name != "card")
         failures += fails or check(folder)
     for f in failures:
         print("FAIL:", f)
