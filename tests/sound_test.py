@@ -2,7 +2,8 @@
 """What the sound statements play, heard through the recording sinks on the
 virtual clock: the WAV file of --audio-out read back by Python's wave module
 (frequency by zero crossings, lengths in samples), the MIDI file of
---midi-out read back by mido (Debian's python3-mido)."""
+--midi-out read back by mido (Debian's python3-mido); and once on the real
+clock through ALSA, whose "default" device a .asoundrc turns into a file."""
 import argparse
 import math
 import os
