@@ -6,6 +6,7 @@
 #include "builtins/date_time.h"
 #include "db/sql_vocabulary.h"
 #include "db/table_vocabulary.h"
+#include "sound/sound_vocabulary.h"
 #include "builtins/function_dispatch.h"
 #include "builtins/numeric_functions.h"
 #include "builtins/system_variables.h"
@@ -85,6 +86,8 @@ Dispatch build() {
   install_item_list(d);
   install_table_vocabulary(d);
   install_sql_vocabulary(d);
+  install_sound_vocabulary(d);
+  install_mci_vocabulary(d);
   install_console(d);
   install_window_statements(d);
   install_wait_statements(d);

@@ -4,6 +4,7 @@
 #include "runtime/startup.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include <CLI/CLI.hpp>
 
@@ -17,6 +18,7 @@
 #include "platform/process/process.h"
 #include "platform/text/cp1252.h"
 #include "runtime/program_image.h"
+#include "sound/sound_vocabulary.h"
 #include "sys/files.h"
 #include "sys/io_ports.h"
 #include "sys/programs.h"
@@ -180,6 +182,13 @@ bool parse_options(int argc, char** argv, Options& options, int& exit_code) {
       ->type_name("APPLICATION|TOPIC")
       ->trigger_on_parse()
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app.add_option("--audio-out", options.audio_out,
+                 "Record everything the program plays as a WAV file instead of playing it (on the virtual clock "
+                 "when --virtual-clock is on)")
+      ->type_name("FILE.wav");
+  app.add_option("--midi-out", options.midi_out,
+                 "Record the MIDI messages as a Standard MIDI File; PLAY and PLAYNOTES then use the MIDI player")
+      ->type_name("FILE.mid");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -226,6 +235,10 @@ int run_program(Runtime& rt, const Options& options) {
     for (const auto& [n, device] : options.com_ports) serial_ports(rt).devices[static_cast<size_t>(n - 1)] = device;
     programs(rt).headless = options.headless;
     if (!options.odbc_library.empty()) sql_state(rt).library = options.odbc_library;
+    // The recordings are written at the end of the run, whatever folder the
+    // program is in then.
+    if (!options.audio_out.empty()) sound_state(rt).out.audio_path = std::filesystem::absolute(options.audio_out).string();
+    if (!options.midi_out.empty()) sound_state(rt).out.midi_path = std::filesystem::absolute(options.midi_out).string();
     rt.start.file_open_mode = 0;  // read only while the image is read
     load_program_image(rt, read_program(rt, options));
     reset_interpreter(rt);

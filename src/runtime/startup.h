@@ -27,6 +27,8 @@ struct Options {
   std::vector<std::pair<int, std::string>> com_ports;  // --com N=DEVICE
   std::vector<std::string> dde_servers;  // --dde-server APP|TOPIC
   std::string odbc_library;  // --odbc-library NAME (empty: unixODBC's libodbc.so.2)
+  std::string audio_out;  // --audio-out FILE.wav
+  std::string midi_out;   // --midi-out FILE.mid
   // Turns a listing file (host path) into an image, or writes its errors as
   // "FILE:LINE: message" lines into `diagnostics` and answers false. Set by
   // the executable that carries the assembler; without it listings do not run.

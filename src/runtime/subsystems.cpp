@@ -4,6 +4,7 @@
 
 #include "db/sql_vocabulary.h"
 #include "db/table_vocabulary.h"
+#include "sound/sound_vocabulary.h"
 #include "runtime/dispatch_tables.h"
 #include "sys/files.h"
 #include "sys/io_ports.h"
@@ -27,6 +28,9 @@ void make_subsystems(Runtime& rt) {
   rt.subsystems.add(std::make_unique<Ports>());
   rt.subsystems.add(std::make_unique<SerialPorts>());
   rt.subsystems.add(std::make_unique<Modules>());
+  // The sound after the windows: the wave still playing and the recordings
+  // are finished before the windows close.
+  rt.subsystems.add(std::make_unique<Sound>(rt.clock));
   Programs& started = rt.subsystems.add(std::make_unique<Programs>());
   started.runs_here = [](const std::string& path) {
     return recognise_program_file(path) || executable_image_offset(path) != 0 || is_listing_name(path);
