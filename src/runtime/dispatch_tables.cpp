@@ -5,6 +5,7 @@
 
 #include "builtins/date_time.h"
 #include "db/table_vocabulary.h"
+#include "gfx/draw_vocabulary.h"
 #include "builtins/function_dispatch.h"
 #include "builtins/numeric_functions.h"
 #include "builtins/system_variables.h"
@@ -85,6 +86,7 @@ Dispatch build() {
   install_table_vocabulary(d);
   install_console(d);
   install_window_statements(d);
+  install_draw_vocabulary(d);
   install_wait_statements(d);
   install_send_keys(d);
   install_dde_client(d);
