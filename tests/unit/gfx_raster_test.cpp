@@ -267,3 +267,94 @@ TEST(GfxTarget, AnInvertingPenOnOneSurfaceNamedTwiceIsDrawnOnce) {
 
 }  // namespace
 }  // namespace vk::gfx
+
+namespace vk::gfx {
+namespace {
+
+// The parts of the ellipse of a 20 x 12 box between radials taken
+// counter-clockwise: from the right (3 o'clock) to the top (12 o'clock) is
+// the upper right quarter; the same radials swapped give the other three.
+TEST(GfxRaster, PieArcAndChordSweepCounterClockwise) {
+  struct Case {
+    void (*part)(DeviceContext&, int, int, int, int, int, int, int, int);
+    int x3, y3, x4, y4;
+    const char* picture;
+  } cases[] = {
+      {pie, 30, 7, 11, -20,
+            "......................\n"
+            "...........####.......\n"
+            "...........#rrr###....\n"
+            "...........#rrrrrr#...\n"
+            "...........#rrrrrrr#..\n"
+            "...........#rrrrrrrr#.\n"
+            "...........##########.\n"
+            "......................\n"
+            "......................\n"
+            "......................\n"
+            "......................\n"
+            "......................\n"
+            "......................\n"
+            "......................\n"},
+      {pie, 11, -20, 30, 7,
+            "......................\n"
+            ".......####...........\n"
+            "....###rrr#...........\n"
+            "...#rrrrrr#...........\n"
+            "..#rrrrrrr#...........\n"
+            ".#rrrrrrrr#...........\n"
+            ".#rrrrrrrr#...........\n"
+            ".#rrrrrrrrr##########.\n"
+            ".#rrrrrrrrrrrrrrrrrr#.\n"
+            "..#rrrrrrrrrrrrrrrr#..\n"
+            "...#rrrrrrrrrrrrrr#...\n"
+            "....###rrrrrrrr###....\n"
+            ".......########.......\n"
+            "......................\n"},
+      // The chord: only the slice between the quarter arc and its chord.
+      {chord, 30, 7, 11, -20,
+            "......................\n"
+            "............###.......\n"
+            ".............#####....\n"
+            "...............##r#...\n"
+            ".................#r#..\n"
+            "..................###.\n"
+            "....................#.\n"
+            "......................\n"
+            "......................\n"
+            "......................\n"
+            "......................\n"
+            "......................\n"
+            "......................\n"
+            "......................\n"},
+      {arc, 30, 7, 11, -20,
+            "......................\n"
+            "...........####.......\n"
+            "...............###....\n"
+            "..................#...\n"
+            "...................#..\n"
+            "....................#.\n"
+            "....................#.\n"
+            "......................\n"
+            "......................\n"
+            "......................\n"
+            "......................\n"
+            "......................\n"
+            "......................\n"
+            "......................\n"},
+  };
+  for (const Case& k : cases) {
+    Canvas c(22, 14);
+    c.dc.brush.color = gui::rgb(255, 0, 0);
+    k.part(c.dc, 1, 1, 21, 13, k.x3, k.y3, k.x4, k.y4);
+    EXPECT_EQ(art(c.s), k.picture);
+  }
+  // The same radial twice: the whole ellipse.
+  Canvas whole(22, 14), e(22, 14);
+  whole.dc.brush.color = e.dc.brush.color = gui::rgb(255, 0, 0);
+  pie(whole.dc, 1, 1, 21, 13, 5, 5, 5, 5);
+  ellipse(e.dc, 1, 1, 21, 13);
+  EXPECT_EQ(art(whole.s), art(e.s));
+}
+
+}  // namespace
+}  // namespace vk::gfx
