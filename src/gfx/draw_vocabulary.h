@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "gfx/bmp_file.h"
 #include "gfx/target.h"
 #include "interp/state.h"
 #include "platform/gui/surface.h"
@@ -22,6 +23,13 @@ struct Drawing : Subsystem {
   gui::DeviceContext paint_dc;
   // Kept between brush statements: a negative style reuses them.
   int brush_style = gui::bs::SOLID, brush_hatch = 0;
+
+  // The memory bitmap of MLOADBMP (none before the first good load, and
+  // after a failed one).
+  std::unique_ptr<gfx::Picture> memory_bitmap;
+  // The last bitmap loaded or saved: its size and palette size.
+  int bitmap_width = 0, bitmap_height = 0;
+  int32_t bitmap_colours = 0;
 };
 
 Drawing& drawing(Runtime& rt);
@@ -34,5 +42,7 @@ gfx::Target drawing_target(Runtime& rt);
 bool require_window(Runtime& rt);
 
 void install_draw_vocabulary(Dispatch& d);
+// The bitmap statements and system variables (bitmap_vocabulary.cpp).
+void install_bitmap_vocabulary(Dispatch& d);
 
 }  // namespace vk

@@ -1,0 +1,170 @@
+// The bitmap statements: BMP files drawn, loaded as the memory bitmap and
+// saved from the off-screen copy; rectangles copied from the memory bitmap
+// and within the surfaces; the system variables of the last bitmap.
+#include <string>
+
+#include "gfx/blit.h"
+#include "gfx/bmp_file.h"
+#include "gfx/draw_vocabulary.h"
+#include "interp/errors.h"
+#include "interp/scanner.h"
+#include "interp/tokens.h"
+#include "platform/dos/host_files.h"
+#include "sys/files.h"
+#include "ui/main_window.h"
+
+namespace vk {
+namespace {
+
+bool refuse_while_printing(Runtime& rt, const char* name) {
+  if (!ui(rt).printing) return false;
+  raise_error(rt, 221, Bytes::of(name));
+  return true;
+}
+
+// The host path of a DOS file name; empty when it has none.
+std::string host_file(Runtime& rt, const Text& name) {
+  std::string host;
+  if (files(rt).fs.host_path(name.view(), host) != 0) return std::string();
+  return dos::find_existing(host);
+}
+
+// Reads a BMP file; the size and palette size of the last bitmap follow it.
+// Raises 228 with the name when it cannot be read.
+std::unique_ptr<gfx::Picture> load_bmp(Runtime& rt, const Text& name) {
+  std::string bytes;
+  const std::string host = host_file(rt, name);
+  std::optional<gfx::BmpImage> image;
+  if (!host.empty() && dos::is_host_file(host) && dos::read_host_file(host, bytes)) image = gfx::decode_bmp(bytes);
+  if (!image) {
+    raise_warning(rt, 228, name);
+    return nullptr;
+  }
+  Drawing& d = drawing(rt);
+  d.bitmap_width = image->picture.width;
+  d.bitmap_height = image->picture.height;
+  // 2^bits computed in 16 bits: 24 bits per pixel give 0.
+  d.bitmap_colours = static_cast<uint16_t>(1u << image->bits);
+  return std::make_unique<gfx::Picture>(std::move(image->picture));
+}
+
+// The optional trailing raster mode (";" mode).
+int read_mode(Runtime& rt) { return rt.in.args.empty() ? static_cast<int>(gfx::SRCCOPY) : scan_int(rt, SEP_REST); }
+
+// Shows the rectangle drawn on the main window.
+void show_rect(Runtime& rt, int x, int y, int w, int h) {
+  const gfx::Target t = drawing_target(rt);
+  bool main = false;
+  t.each([&](gui::DeviceContext& dc) { main = main || dc.target == &ui(rt).window_surface; });
+  if (main && w > 0 && h > 0) show_pixels(rt, x, y, w, h);
+}
+
+void draw_picture(Runtime& rt, const gfx::Picture& p, int sx, int sy, int w, int h, int dx, int dy, int mode) {
+  drawing_target(rt).each_surface([&](gui::DeviceContext& dc) { gfx::blit(*dc.target, dx, dy, p, sx, sy, w, h, mode); });
+  show_rect(rt, dx, dy, w, h);
+}
+
+void stmt_mloadbmp(Runtime& rt) {
+  if (!require_window(rt) || refuse_while_printing(rt, "MLOADBMP")) return;
+  scan_argument(rt, SEP_REST, EXPECT_RAW_TEXT);
+  const Text name = rt.in.r.text();
+  Drawing& d = drawing(rt);
+  d.memory_bitmap.reset();
+  d.memory_bitmap = load_bmp(rt, name);
+}
+
+void stmt_drawbmp(Runtime& rt) {
+  if (!require_window(rt)) return;
+  scan_argument(rt, ',', EXPECT_RAW_TEXT);
+  const Text name = rt.in.r.text();
+  const int x = scan_int(rt, ','), y = scan_int(rt, ';');
+  const int mode = read_mode(rt);
+  if (const std::unique_ptr<gfx::Picture> p = load_bmp(rt, name))
+    draw_picture(rt, *p, 0, 0, p->width, p->height, x, y, mode);
+}
+
+// sx "," sy "-" w "," h ">" dx "," dy [";" mode]
+struct CopyArgs {
+  int sx, sy, w, h, dx, dy, mode;
+};
+CopyArgs read_copy(Runtime& rt) {
+  CopyArgs a{};
+  a.sx = scan_int(rt, ',');
+  a.sy = scan_int(rt, '-');
+  a.w = scan_int(rt, ',');
+  a.h = scan_int(rt, '>');
+  a.dx = scan_int(rt, ',');
+  a.dy = scan_int(rt, ';');
+  a.mode = read_mode(rt);
+  return a;
+}
+
+void stmt_mcopybmp(Runtime& rt) {
+  if (!require_window(rt) || refuse_while_printing(rt, "MCOPYBMP")) return;
+  const CopyArgs a = read_copy(rt);
+  // Before the first good MLOADBMP there is nothing to copy.
+  if (const gfx::Picture* p = drawing(rt).memory_bitmap.get()) draw_picture(rt, *p, a.sx, a.sy, a.w, a.h, a.dx, a.dy, a.mode);
+}
+
+void stmt_copybmp(Runtime& rt) {
+  if (!require_window(rt) || refuse_while_printing(rt, "COPYBMP")) return;
+  const CopyArgs a = read_copy(rt);
+  drawing_target(rt).each_surface([&](gui::DeviceContext& dc) {
+    int x = a.sx, y = a.sy;
+    const gfx::Picture part = gfx::grab(*dc.target, x, y, a.w, a.h);
+    gfx::blit(*dc.target, a.dx + (x - a.sx), a.dy + (y - a.sy), part, 0, 0, part.width, part.height, a.mode);
+  });
+  show_rect(rt, a.dx, a.dy, a.w, a.h);
+}
+
+void stmt_savebmp(Runtime& rt) {
+  if (!require_window(rt) || refuse_while_printing(rt, "SAVEBMP")) return;
+  scan_argument(rt, ',', EXPECT_RAW_TEXT);
+  const Text name = rt.in.r.text();
+  int x = scan_int(rt, ','), y = scan_int(rt, '-');
+  const int w = scan_int(rt, ','), h = scan_int(rt, SEP_REST);
+  Drawing& d = drawing(rt);
+  d.bitmap_width = w;
+  d.bitmap_height = h;
+  // From the off-screen copy (while painting elsewhere: that surface), only
+  // the part of the rectangle that lies on it.
+  const gui::Surface* source = nullptr;
+  if (d.paint_active && d.redirected) source = d.paint_surface.get();
+  else if (ui(rt).ev.main_window) source = &ui(rt).memory_surface;
+  gfx::Picture part;
+  if (source) part = gfx::grab(*source, x, y, w, h);
+  const int depth = ui(rt).color_bits;
+  const int bits = depth <= 1 ? 1 : depth <= 4 ? 4 : depth <= 8 ? 8 : 24;
+  const std::string host = host_file(rt, name);
+  const bool ok = part.width > 0 && !host.empty() &&
+                  dos::replace_host_file(host, gfx::encode_bmp(part, bits, gfx::standard_palette(bits)));
+  if (!ok) raise_warning(rt, 229, name);
+}
+
+bool sv_bmpwidth(Runtime& rt) {
+  rt.in.r.int_value = static_cast<int16_t>(drawing(rt).bitmap_width);
+  return true;
+}
+bool sv_bmpheight(Runtime& rt) {
+  rt.in.r.int_value = static_cast<int16_t>(drawing(rt).bitmap_height);
+  return true;
+}
+bool sv_bmpcolors(Runtime& rt) {
+  rt.in.r.long_value = drawing(rt).bitmap_colours;
+  return true;
+}
+
+}  // namespace
+
+void install_bitmap_vocabulary(Dispatch& d) {
+  d.statements[stmt::MLOADBMP] = stmt_mloadbmp;
+  d.statements[stmt::DRAWBMP] = stmt_drawbmp;
+  d.statements[stmt::MCOPYBMP] = stmt_mcopybmp;
+  d.statements[stmt::COPYBMP] = stmt_copybmp;
+  d.statements[stmt::SAVEBMP] = stmt_savebmp;
+  d.sysvars[sysv::BMPWIDTH] = sv_bmpwidth;
+  d.sysvars[sysv::BMPHEIGHT] = sv_bmpheight;
+  d.sysvars[sysv::BMPCOLORS] = sv_bmpcolors;
+}
+
+}  // namespace vk
