@@ -1,11 +1,13 @@
-// The bitmap statements: BMP files drawn, loaded as the memory bitmap and
-// saved from the off-screen copy; rectangles copied from the memory bitmap
-// and within the surfaces; the system variables of the last bitmap.
+// The bitmap statements: BMP files drawn (at their size or stretched),
+// loaded as the memory bitmap and saved from the off-screen copy; rectangles
+// copied or stretched from the memory bitmap and within the surfaces; the
+// system variables of the last bitmap.
 #include <string>
 
 #include "gfx/blit.h"
 #include "gfx/bmp_file.h"
 #include "gfx/draw_vocabulary.h"
+#include "gfx/raster.h"
 #include "interp/errors.h"
 #include "interp/scanner.h"
 #include "interp/tokens.h"
@@ -117,6 +119,64 @@ void stmt_copybmp(Runtime& rt) {
   show_rect(rt, a.dx, a.dy, a.w, a.h);
 }
 
+void stretch_picture(Runtime& rt, const gfx::Picture& p, int sx, int sy, int sw, int sh, int dx, int dy, int dw, int dh,
+                     int mode) {
+  drawing_target(rt).each_surface(
+      [&](gui::DeviceContext& dc) { gfx::stretch(*dc.target, dx, dy, dw, dh, p, sx, sy, sw, sh, mode); });
+  const gfx::Box b = gfx::box_of(dx, dy, dx + dw, dy + dh);
+  show_rect(rt, b.left, b.top, b.right - b.left + 1, b.bottom - b.top + 1);
+}
+
+void stmt_drawsizedbmp(Runtime& rt) {
+  if (!require_window(rt)) return;
+  scan_argument(rt, ',', EXPECT_RAW_TEXT);
+  const Text name = rt.in.r.text();
+  const int x = scan_int(rt, ','), y = scan_int(rt, '-'), w = scan_int(rt, ','), h = scan_int(rt, ';');
+  const int mode = read_mode(rt);
+  if (const std::unique_ptr<gfx::Picture> p = load_bmp(rt, name))
+    stretch_picture(rt, *p, 0, 0, p->width, p->height, x, y, w, h, mode);
+}
+
+// sx "," sy "-" sw "," sh ">" dx "," dy "-" dw "," dh [";" mode]
+struct StretchArgs {
+  int sx, sy, sw, sh, dx, dy, dw, dh, mode;
+};
+StretchArgs read_stretch(Runtime& rt) {
+  StretchArgs a{};
+  a.sx = scan_int(rt, ',');
+  a.sy = scan_int(rt, '-');
+  a.sw = scan_int(rt, ',');
+  a.sh = scan_int(rt, '>');
+  a.dx = scan_int(rt, ',');
+  a.dy = scan_int(rt, '-');
+  a.dw = scan_int(rt, ',');
+  a.dh = scan_int(rt, ';');
+  a.mode = read_mode(rt);
+  return a;
+}
+
+void stmt_mcopysizedbmp(Runtime& rt) {
+  if (!require_window(rt) || refuse_while_printing(rt, "MCOPYSIZEDBMP")) return;
+  const StretchArgs a = read_stretch(rt);
+  if (const gfx::Picture* p = drawing(rt).memory_bitmap.get())
+    stretch_picture(rt, *p, a.sx, a.sy, a.sw, a.sh, a.dx, a.dy, a.dw, a.dh, a.mode);
+}
+
+void stmt_copysizedbmp(Runtime& rt) {
+  if (!require_window(rt) || refuse_while_printing(rt, "COPYSIZEDBMP")) return;
+  const StretchArgs a = read_stretch(rt);
+  // Each surface from a picture of its own source rectangle: the source
+  // and destination may overlap.
+  drawing_target(rt).each_surface([&](gui::DeviceContext& dc) {
+    const gfx::Box src = gfx::box_of(a.sx, a.sy, a.sx + a.sw, a.sy + a.sh);
+    int x = src.left - 1, y = src.top - 1;  // a pixel more each way: mirrored copies start inside
+    const gfx::Picture part = gfx::grab(*dc.target, x, y, src.right - src.left + 2, src.bottom - src.top + 2);
+    gfx::stretch(*dc.target, a.dx, a.dy, a.dw, a.dh, part, a.sx - x, a.sy - y, a.sw, a.sh, a.mode);
+  });
+  const gfx::Box b = gfx::box_of(a.dx, a.dy, a.dx + a.dw, a.dy + a.dh);
+  show_rect(rt, b.left, b.top, b.right - b.left + 1, b.bottom - b.top + 1);
+}
+
 void stmt_savebmp(Runtime& rt) {
   if (!require_window(rt) || refuse_while_printing(rt, "SAVEBMP")) return;
   scan_argument(rt, ',', EXPECT_RAW_TEXT);
@@ -162,6 +222,9 @@ void install_bitmap_vocabulary(Dispatch& d) {
   d.statements[stmt::MCOPYBMP] = stmt_mcopybmp;
   d.statements[stmt::COPYBMP] = stmt_copybmp;
   d.statements[stmt::SAVEBMP] = stmt_savebmp;
+  d.statements[stmt::DRAWSIZEDBMP] = stmt_drawsizedbmp;
+  d.statements[stmt::MCOPYSIZEDBMP] = stmt_mcopysizedbmp;
+  d.statements[stmt::COPYSIZEDBMP] = stmt_copysizedbmp;
   d.sysvars[sysv::BMPWIDTH] = sv_bmpwidth;
   d.sysvars[sysv::BMPHEIGHT] = sv_bmpheight;
   d.sysvars[sysv::BMPCOLORS] = sv_bmpcolors;

@@ -21,4 +21,12 @@ Picture grab(const gui::Surface& s, int& x, int& y, int w, int h);
 // through grab() first and cannot overlap themselves.
 void blit(gui::Surface& dst, int dx, int dy, const Picture& src, int sx, int sy, int w, int h, int mode);
 
+// Stretches the sw x sh rectangle at (sx, sy) of `src` onto the dw x dh
+// rectangle at (dx, dy) of `dst` by dropping or repeating whole rows and
+// columns (the delete-scans stretch mode): destination pixel i takes source
+// pixel sx + i * sw / dw. A negative size on one side mirrors. Destination
+// pixels whose source pixel lies outside `src` are left alone.
+void stretch(gui::Surface& dst, int dx, int dy, int dw, int dh, const Picture& src, int sx, int sy, int sw, int sh,
+             int mode);
+
 }  // namespace vk::gfx
