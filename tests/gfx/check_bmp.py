@@ -3,7 +3,8 @@
 Debian: what the engine writes at 1, 4, 8 and 24 bits is read by PIL and
 ImageMagick's identify (as the Windows 3 format, BMP3) with the same pixels and the documented layout; what
 PIL writes (1, 8, 24 bits) and ImageMagick writes run-length encoded (RLE8)
-is read by the engine with PIL's pixels; SAVEBMP of a program is read by both."""
+is read by the engine with PIL's pixels; SAVEBMP of a program is read by both,
+and a target it cannot replace keeps its bytes."""
 import argparse
 import os
 import struct
@@ -111,7 +112,21 @@ def main():
         check(ident.stdout.strip() == "BMP3 100 50", f"SAVEBMP: identify says {ident.stdout!r}")
     else:
         check(False, "SAVEBMP wrote no file")
-    leftovers = [n for n in os.listdir(work) if n.startswith(".SHOT")]
+    # A file that cannot be replaced (read-only, also for root) keeps its
+    # bytes; the failure is a warning, 229.
+    ro = os.path.join(work, "RO.BMP")
+    with open(ro, "wb") as f:
+        f.write(b"old picture")
+    os.chmod(ro, 0o444)
+    listing = os.path.join(work, "RO.vks")
+    with open(listing, "w") as f:
+        f.write('CLS\nSAVEBMP "RO.BMP",0,0-10,10\nPRINT "weiter"\n')
+    run = subprocess.run([args.veskar, "--headless", listing], cwd=work, capture_output=True, text=True,
+                         env=dict(os.environ, HOME=work))
+    check("Bitmap konnte nicht gespeichert werden: RO.BMP" in run.stderr and "weiter" in run.stdout,
+          f"read-only target: {run.stdout!r} {run.stderr!r}")
+    check(open(ro, "rb").read() == b"old picture", "read-only target changed")
+    leftovers = [n for n in os.listdir(work) if n.startswith(".SHOT") or n.startswith(".RO")]
     check(not leftovers, f"temporary files left: {leftovers}")
 
     print("ok" if not failures else f"{len(failures)} failures")
