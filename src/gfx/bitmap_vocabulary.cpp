@@ -1,4 +1,5 @@
-// The bitmap statements: BMP files drawn (at their size or stretched),
+// The bitmap statements: BMP files and modules' bitmap resources drawn (at
+// their size or stretched),
 // loaded as the memory bitmap and saved from the off-screen copy; rectangles
 // copied or stretched from the memory bitmap and within the surfaces; the
 // system variables of the last bitmap.
@@ -12,6 +13,8 @@
 #include "interp/scanner.h"
 #include "interp/tokens.h"
 #include "platform/dos/host_files.h"
+#include "platform/resources/dib.h"
+#include "sys/modules.h"
 #include "sys/files.h"
 #include "ui/main_window.h"
 
@@ -177,6 +180,45 @@ void stmt_copysizedbmp(Runtime& rt) {
   show_rect(rt, b.left, b.top, b.right - b.left + 1, b.bottom - b.top + 1);
 }
 
+// A bitmap resource of a module: module "," name; the name is a number
+// when the whole text reads as one. Raises 228 with the name when the
+// module or the bitmap is missing.
+std::unique_ptr<gfx::Picture> load_resource_bitmap(Runtime& rt) {
+  const int32_t handle = scan_long(rt, ',');
+  scan_argument(rt, ',', EXPECT_ANY);
+  const Text name = rt.in.r.text();
+  std::optional<resources::Dib> dib;
+  if (const resources::Module* m = module_of(rt, static_cast<uint16_t>(handle & 0xFFFF)))
+    dib = resources::load_bitmap(*m, resources::ResId::from_text(name.view()));
+  if (!dib) {
+    raise_warning(rt, 228, name);
+    return nullptr;
+  }
+  auto p = std::make_unique<gfx::Picture>();
+  p->width = dib->width;
+  p->height = dib->height;
+  p->pixels.assign(dib->pixels.begin(), dib->pixels.end());
+  drawing(rt).bitmap_width = p->width;
+  drawing(rt).bitmap_height = p->height;
+  return p;
+}
+
+void stmt_drawextbmp(Runtime& rt) {
+  if (refuse_while_printing(rt, "DRAWEXTBMP")) return;
+  const std::unique_ptr<gfx::Picture> p = load_resource_bitmap(rt);
+  if (!p) return;
+  const int x = scan_int(rt, ','), y = scan_int(rt, ';');
+  draw_picture(rt, *p, 0, 0, p->width, p->height, x, y, read_mode(rt));
+}
+
+void stmt_drawsizedextbmp(Runtime& rt) {
+  if (refuse_while_printing(rt, "DRAWSIZEDEXTBMP")) return;
+  const std::unique_ptr<gfx::Picture> p = load_resource_bitmap(rt);
+  if (!p) return;
+  const int x = scan_int(rt, ','), y = scan_int(rt, '-'), w = scan_int(rt, ','), h = scan_int(rt, ';');
+  stretch_picture(rt, *p, 0, 0, p->width, p->height, x, y, w, h, read_mode(rt));
+}
+
 void stmt_savebmp(Runtime& rt) {
   if (!require_window(rt) || refuse_while_printing(rt, "SAVEBMP")) return;
   scan_argument(rt, ',', EXPECT_RAW_TEXT);
@@ -225,6 +267,8 @@ void install_bitmap_vocabulary(Dispatch& d) {
   d.statements[stmt::DRAWSIZEDBMP] = stmt_drawsizedbmp;
   d.statements[stmt::MCOPYSIZEDBMP] = stmt_mcopysizedbmp;
   d.statements[stmt::COPYSIZEDBMP] = stmt_copysizedbmp;
+  d.statements[stmt::DRAWEXTBMP] = stmt_drawextbmp;
+  d.statements[stmt::DRAWSIZEDEXTBMP] = stmt_drawsizedextbmp;
   d.sysvars[sysv::BMPWIDTH] = sv_bmpwidth;
   d.sysvars[sysv::BMPHEIGHT] = sv_bmpheight;
   d.sysvars[sysv::BMPCOLORS] = sv_bmpcolors;
