@@ -44,5 +44,7 @@ bool require_window(Runtime& rt);
 void install_draw_vocabulary(Dispatch& d);
 // The bitmap statements and system variables (bitmap_vocabulary.cpp).
 void install_bitmap_vocabulary(Dispatch& d);
+// The icon statements (icon_vocabulary.cpp).
+void install_icon_vocabulary(Dispatch& d);
 
 }  // namespace vk

@@ -88,6 +88,7 @@ Dispatch build() {
   install_window_statements(d);
   install_draw_vocabulary(d);
   install_bitmap_vocabulary(d);
+  install_icon_vocabulary(d);
   install_wait_statements(d);
   install_send_keys(d);
   install_dde_client(d);
