@@ -46,5 +46,7 @@ void install_draw_vocabulary(Dispatch& d);
 void install_bitmap_vocabulary(Dispatch& d);
 // The icon statements (icon_vocabulary.cpp).
 void install_icon_vocabulary(Dispatch& d);
+// The cursor statements (cursor_vocabulary.cpp).
+void install_cursor_vocabulary(Dispatch& d);
 
 }  // namespace vk

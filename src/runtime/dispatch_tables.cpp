@@ -89,6 +89,7 @@ Dispatch build() {
   install_draw_vocabulary(d);
   install_bitmap_vocabulary(d);
   install_icon_vocabulary(d);
+  install_cursor_vocabulary(d);
   install_wait_statements(d);
   install_send_keys(d);
   install_dde_client(d);
