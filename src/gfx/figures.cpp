@@ -13,9 +13,11 @@ namespace {
 // Whether the centre of pixel (x, y) of box b lies inside the ellipse that
 // touches the box's sides (coordinates doubled to stay whole).
 bool in_ellipse(const Box& b, int x, int y) {
-  const int64_t a = b.right - b.left, h = b.bottom - b.top;
-  const int64_t dx = 2 * static_cast<int64_t>(x) - (b.left + b.right - 1);
-  const int64_t dy = 2 * static_cast<int64_t>(y) - (b.top + b.bottom - 1);
+  // 128 bits: the sides of 16-bit boxes doubled and squared twice need 68.
+  using Wide = __int128;
+  const Wide a = b.right - b.left, h = b.bottom - b.top;
+  const Wide dx = 2 * static_cast<Wide>(x) - (b.left + b.right - 1);
+  const Wide dy = 2 * static_cast<Wide>(y) - (b.top + b.bottom - 1);
   return dx * dx * h * h + dy * dy * a * a < a * a * h * h;
 }
 

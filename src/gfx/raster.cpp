@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "gfx/coverage.h"
 #include "platform/gui/fonts.h"
 
 namespace vk::gfx {
@@ -132,20 +131,33 @@ void line_to(DeviceContext& dc, int x, int y) {
     });
     return;
   }
-  // A wide pen: a disc of the pen's width at every point, each pixel drawn
-  // once so that inverting operations stay their own inverse.
-  const int w = pen.width, lo = -(w / 2), hi = lo + w - 1;
-  Coverage cover(box_of(x0, y0, x, y), hi + 1, *s);
+  // A wide pen covers every pixel whose centre lies within half the pen's
+  // width of the segment from the start to the last point the thin line
+  // would draw (round ends); even widths lie half a pixel up and left of
+  // the thin line. Each pixel is drawn once, so that inverting operations
+  // stay their own inverse, and the work is bounded by the surface.
+  if (x == x0 && y == y0) return;
+  int lx = x0, ly = y0;
   bresenham(x0, y0, x, y, [&](int px, int py) {
-    for (int dy = lo; dy <= hi; ++dy) {
-      const int yy = 2 * dy - (lo + hi);
-      for (int dx = lo; dx <= hi; ++dx) {
-        const int xx = 2 * dx - (lo + hi);
-        if (xx * xx + yy * yy <= w * w) cover.mark(px + dx, py + dy);
-      }
-    }
+    lx = px;
+    ly = py;
   });
-  cover.paint(*s, [&](int, int, uint32_t& p) { p = combine_rop2(rop, ink, p); });
+  const int w = pen.width;
+  const double shift = (w % 2 == 0) ? -0.5 : 0.0, r = w / 2.0;
+  const double ax = x0 + shift, ay = y0 + shift, bx = lx + shift, by = ly + shift;
+  const double vx = bx - ax, vy = by - ay, len2 = vx * vx + vy * vy;
+  const int reach = w / 2 + 1;
+  const int xa = std::max(0, std::min(x0, lx) - reach), xb = std::min(s->width - 1, std::max(x0, lx) + reach);
+  const int ya = std::max(0, std::min(y0, ly) - reach), yb = std::min(s->height - 1, std::max(y0, ly) + reach);
+  for (int py = ya; py <= yb; ++py) {
+    uint32_t* row = s->row(py);
+    for (int px = xa; px <= xb; ++px) {
+      double t = len2 > 0 ? ((px - ax) * vx + (py - ay) * vy) / len2 : 0.0;
+      t = std::clamp(t, 0.0, 1.0);
+      const double dx = px - (ax + t * vx), dy = py - (ay + t * vy);
+      if (dx * dx + dy * dy <= r * r + 1e-9) row[px] = combine_rop2(rop, ink, row[px]);
+    }
+  }
 }
 
 int text_out(DeviceContext& dc, int x, int y, const uint8_t* text, int count) {

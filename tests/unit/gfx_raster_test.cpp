@@ -94,6 +94,31 @@ TEST(GfxRaster, ShallowAndSteepLinesTouchEachColumnOrRowOnce) {
   }
 }
 
+TEST(GfxRaster, WidePensCoverTheSegmentWithRoundEnds) {
+  Canvas c(7, 8);
+  c.dc.pen.width = 2;
+  move_to(c.dc, 1, 2);
+  line_to(c.dc, 5, 2);  // even: half a pixel up and left, up to x = 4
+  c.dc.pen.width = 3;
+  move_to(c.dc, 3, 5);
+  line_to(c.dc, 3, 6);  // one step: a disc round the start
+  EXPECT_EQ(art(c.s),
+            ".......\n"
+            "#####..\n"
+            "#####..\n"
+            ".......\n"
+            "..###..\n"
+            "..###..\n"
+            "..###..\n"
+            ".......\n");
+  // As wide as a pen can be: the work stays within the surface.
+  Canvas d(3, 3);
+  d.dc.pen.width = 32767;
+  move_to(d.dc, -32768, -32768);
+  line_to(d.dc, 32767, 32767);
+  EXPECT_EQ(art(d.s), "###\n###\n###\n");
+}
+
 TEST(GfxRaster, RectangleExcludesRightAndBottomEdge) {
   Canvas c(8, 7);
   c.dc.brush.color = gui::rgb(255, 0, 0);
@@ -192,6 +217,21 @@ TEST(GfxRaster, RoundRectCornersAndClipping) {
   move_to(d.dc, -32000, -32000);
   line_to(d.dc, 32000, -31000);
   EXPECT_EQ(art(d.s), "....\n....\n....\n....\n");
+}
+
+TEST(GfxRaster, FiguresOfTheWidestBoxes) {
+  // Boxes as wide as 16-bit coordinates reach: the inside is brush, the
+  // arithmetic does not overflow.
+  Canvas c(4, 4);
+  c.dc.brush.color = gui::rgb(255, 0, 0);
+  ellipse(c.dc, -32768, -32768, 32767, 32767);
+  EXPECT_EQ(art(c.s), "rrrr\nrrrr\nrrrr\nrrrr\n");
+  Canvas d(4, 4);
+  d.dc.brush.color = gui::rgb(255, 0, 0);
+  pie(d.dc, -32768, -32768, 32767, 32767, 32767, -1, -32768, -1);
+  round_rect(d.dc, -32768, -32768, 32767, 32767, 65535, 65535);
+  chord(d.dc, -32768, -32768, 32767, 32767, 32767, 0, 0, -32768);
+  EXPECT_EQ(d.s.at(0, 0), R);
 }
 
 TEST(GfxRaster, FloodFillStopsAtTheBorderColour) {
