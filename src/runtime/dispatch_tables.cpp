@@ -7,6 +7,7 @@
 #include "db/sql_vocabulary.h"
 #include "db/table_vocabulary.h"
 #include "sound/sound_vocabulary.h"
+#include "gfx/draw_vocabulary.h"
 #include "builtins/function_dispatch.h"
 #include "builtins/numeric_functions.h"
 #include "builtins/system_variables.h"
@@ -90,6 +91,10 @@ Dispatch build() {
   install_mci_vocabulary(d);
   install_console(d);
   install_window_statements(d);
+  install_draw_vocabulary(d);
+  install_bitmap_vocabulary(d);
+  install_icon_vocabulary(d);
+  install_cursor_vocabulary(d);
   install_wait_statements(d);
   install_send_keys(d);
   install_dde_client(d);

@@ -5,6 +5,7 @@
 #include "db/sql_vocabulary.h"
 #include "db/table_vocabulary.h"
 #include "sound/sound_vocabulary.h"
+#include "gfx/draw_vocabulary.h"
 #include "runtime/dispatch_tables.h"
 #include "sys/files.h"
 #include "sys/io_ports.h"
@@ -21,6 +22,8 @@ void make_subsystems(Runtime& rt) {
   // The windows first, so they go last: the window stays until everything
   // the program had open is written out and closed.
   rt.subsystems.add(std::make_unique<Ui>());
+  // The drawing state owns only its own paint surface.
+  rt.subsystems.add(std::make_unique<Drawing>());
   // Files before tables: open tables are closed while the files still stand.
   rt.subsystems.add(std::make_unique<Files>());
   rt.subsystems.add(std::make_unique<Tables>(rt.clock));

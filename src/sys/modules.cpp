@@ -129,6 +129,15 @@ void fn_iconcount(Runtime& rt) {
 
 }  // namespace
 
+std::optional<resources::Module> read_module_file(Runtime& rt, const std::string& name, std::string_view what) {
+  std::string bytes;
+  if (name.empty() || read_dos_file(rt, name, bytes) != 0) return std::nullopt;
+  // The resources of 32-bit files are not read yet: say so rather than fail.
+  if (resources::is_pe_module(bytes)) raise_unbuilt(rt, std::string(what) + " (32-Bit-Datei)");
+  std::string why;
+  return resources::read_module(std::move(bytes), why);
+}
+
 Modules& modules(Runtime& rt) { return rt.subsystems.get<Modules>(); }
 
 const resources::Module* module_of(Runtime& rt, uint16_t handle) {

@@ -4,6 +4,9 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "interp/state.h"
 #include "platform/resources/module.h"
@@ -29,6 +32,11 @@ Modules& modules(Runtime& rt);
 // The module a handle stands for: the loaded library, or the runtime's own
 // resources for its module or instance handle; nullptr otherwise.
 const resources::Module* module_of(Runtime& rt, uint16_t handle);
+
+// The module (New Executable or icon file) in the file of a DOS name, a name
+// without folder searched as the loader does; nothing when it cannot be
+// read. A 32-bit file ends the run naming `what` as not built yet.
+std::optional<resources::Module> read_module_file(Runtime& rt, const std::string& name, std::string_view what);
 
 void install_modules(Dispatch& d);
 

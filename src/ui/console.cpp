@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "gfx/colour.h"
 #include "interp/errors.h"
 #include "interp/scanner.h"
 #include "interp/tokens.h"
@@ -231,13 +232,7 @@ std::string console_dump(Runtime& rt) {
   return out;
 }
 
-gui::ColorRef convert_colour(Runtime& rt, int32_t value) {
-  if (ui(rt).raw_colours) return static_cast<gui::ColorRef>(value) & 0xFFFFFF;
-  const int v = static_cast<int16_t>(value & 0xFFFF);
-  const int blue = v / 1024, green = (v - blue * 1024) / 32, red = v - blue * 1024 - green * 32;
-  auto scale = [](int p) { return static_cast<uint8_t>(p > 0 ? 8 * p + 7 : 8 * p); };
-  return gui::rgb(scale(red), scale(green), scale(blue));
-}
+gui::ColorRef convert_colour(Runtime& rt, int32_t value) { return gfx::colour_argument(value, ui(rt).raw_colours); }
 
 namespace {
 
@@ -256,8 +251,7 @@ void stmt_cls(Runtime& rt) {
     brush = convert_colour(rt, in.r.long_value);
   }
   for (gui::DeviceContext* dc : {&u.window_dc, &u.memory_dc}) {
-    dc->brush_color = brush;
-    dc->brush_hollow = false;
+    dc->brush = gui::Brush{gui::bs::SOLID, 0, brush};
     dc->target->fill(0, 0, u.screen_width, u.screen_height, gui::pixel_of(brush));
   }
   invalidate_main(rt);

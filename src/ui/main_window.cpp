@@ -108,6 +108,7 @@ void ensure_console(Runtime& rt) {
   w->client_rect(cx, cy, cw, ch);
   u.window_surface.resize(std::min(cw, u.screen_width), std::min(ch, u.screen_height));
   d.create_window(h, describe_window(*w), &u.window_surface);
+  if (u.class_cursor) d.set_cursor(h, *u.class_cursor);
   u.layer.send(h, gui::wm::SIZE, 0, gui::make_long(static_cast<uint16_t>(cw), static_cast<uint16_t>(ch)));
   apply_window_rect(rt);
   d.show(h, gui::sw::NORMAL);

@@ -104,6 +104,7 @@ struct Ui : Subsystem {
   bool paint_posted = false;
   bool printing = false;  // a print job is open
   bool raw_colours = false;  // colour arguments are RGB values, not 15-bit numbers
+  std::optional<gui::Cursor> class_cursor;  // the main window's class cursor (SETCURSOR)
 
   Console console;
 

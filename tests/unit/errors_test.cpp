@@ -96,7 +96,7 @@ TEST(Errors, UnbuiltTokensEndTheRunNamingThem) {
       {line(stmt::STARTPRINT, "\"Bericht\""), "Noch nicht verfügbar: STARTPRINT"},
       {line(stmt::EXPRESSION, std::string("@") + char(fn::CREATEDIALOG) + "1,2,\"X\")"),
        "Noch nicht verfügbar: @CREATEDIALOG"},
-      {line(stmt::PRINT, std::string("%") + char(sysv::BMPWIDTH)), "Noch nicht verfügbar: %BMPWIDTH"},
+      {line(stmt::PRINT, std::string("%") + char(sysv::FONT)), "Noch nicht verfügbar: %FONT"},
   };
   for (const Case& c : cases) {
     for (const char* mode : {"1", "-1"}) {

@@ -110,4 +110,22 @@ bool write_host_file(const std::string& path, std::string_view content) {
          f.close() == 0;
 }
 
+bool replace_host_file(const std::string& path, std::string_view content) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string stem = "." + (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
+  if (is_read_only_host(path)) return false;
+  File f;
+  std::string temp;
+  if (create_temp(folder, stem, path, f, temp) != 0) return false;
+  size_t put = 0;
+  const bool ok = f.write_at(0, content.data(), content.size(), put) == 0 && put == content.size() &&
+                  f.sync() == 0 && f.close() == 0 && rename_host(temp, path) == 0;
+  if (!ok) {
+    f.close();
+    remove_host(temp);
+  }
+  return ok;
+}
+
 }  // namespace vk::dos

@@ -37,5 +37,9 @@ bool is_host_entry(const std::string& path);
 bool read_host_file(const std::string& path, std::string& out);
 // Creates or replaces a file with `content`; false when that fails.
 bool write_host_file(const std::string& path, std::string_view content);
+// The same, never leaving a part-written file under `path`: the content goes
+// into a temporary file of the same folder, forced to disk and renamed over
+// `path` only when all of it was written; on failure the old file stays.
+bool replace_host_file(const std::string& path, std::string_view content);
 
 }  // namespace vk::dos

@@ -36,6 +36,13 @@ struct DisplayOptions {
   int screen_width = 1024, screen_height = 768;  // the emulated screen when off-screen
 };
 
+// A mouse cursor: a system one by id, or a picture.
+struct Cursor {
+  int id = 32512;
+  int width = 0, height = 0, hot_x = 0, hot_y = 0;
+  std::vector<uint32_t> pixels;  // 0xAARRGGBB, rows top-down (id 0)
+};
+
 class Display {
  public:
   virtual ~Display() = default;
@@ -56,6 +63,14 @@ class Display {
   virtual void update(Handle hwnd, int x, int y, int width, int height) = 0;
   // The text cursor of the console (hidden when width is 0).
   virtual void set_caret(Handle hwnd, int x, int y, int width, int height) = 0;
+  // The mouse cursor over a window's client area: a system cursor by its id
+  // (32512 arrow, 32513 text beam, 32514 hourglass, 32515 cross, 32516 up
+  // arrow, 32640 size, 32641 empty icon, 32642 to 32645 the sizing arrows
+  // NW-SE, NE-SW, W-E, N-S), or, with id 0, a picture (0xAARRGGBB, rows
+  // top-down) with its hot spot.
+  virtual void set_cursor(Handle hwnd, const Cursor& cursor) = 0;
+  // Shows or hides the mouse cursor over the program's windows.
+  virtual void show_cursor(bool visible) = 0;
 
   // Processes the system's events; waits at most `wait_ms` for one to arrive
   // (0: do not wait, -1: until something arrives).
@@ -102,6 +117,8 @@ class NullDisplay : public Display {
   void show(Handle, int) override {}
   void update(Handle, int, int, int, int) override {}
   void set_caret(Handle, int, int, int, int) override {}
+  void set_cursor(Handle, const Cursor&) override {}
+  void show_cursor(bool) override {}
   void process_events(int wait_ms) override;
   void watch(int fd) override { watched_ = fd; }
   bool clipboard_text(std::string&) override { return false; }

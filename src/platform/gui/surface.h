@@ -1,6 +1,7 @@
 // Pixel surfaces (32-bit 0xFFRRGGBB, the layout of an RGB32 image) and the
 // device-context record drawing works through: target surface, font,
-// colours, background mode and brush.
+// colours, background mode, pen, brush, raster operation and current
+// position.
 #pragma once
 #include <cstdint>
 #include <cstddef>
@@ -77,16 +78,48 @@ struct Surface {
 
 inline constexpr int TRANSPARENT = 1, OPAQUE = 2;  // background modes
 
-// The drawing state of one device context.
+// Pen styles, as the graphics interface of the era numbers them.
+namespace ps {
+inline constexpr int SOLID = 0, DASH = 1, DOT = 2, DASHDOT = 3, DASHDOTDOT = 4, NULL_PEN = 5, INSIDEFRAME = 6;
+}
+// Brush styles and the six hatch patterns.
+namespace bs {
+inline constexpr int SOLID = 0, HOLLOW = 1, HATCHED = 2;
+}
+namespace hs {
+inline constexpr int HORIZONTAL = 0, VERTICAL = 1, FDIAGONAL = 2, BDIAGONAL = 3, CROSS = 4, DIAGCROSS = 5;
+}
+// Binary raster operations of pens and brushes (R2_*): the code less one is
+// the truth table of the result over (pen bit, destination bit).
+namespace r2 {
+inline constexpr int BLACK = 1, NOT = 6, XORPEN = 7, NOP = 11, COPYPEN = 13, WHITE = 16;
+}
+
+struct Pen {
+  int style = ps::SOLID;
+  int width = 1;
+  ColorRef color = rgb(0, 0, 0);
+};
+
+struct Brush {
+  int style = bs::SOLID;
+  int hatch = 0;
+  ColorRef color = rgb(255, 255, 255);
+};
+
+// The drawing state of one device context: the stock objects until others
+// are selected (black pen, white brush, the system font).
 struct DeviceContext {
   Handle handle = 0;
   Surface* target = nullptr;
-  int font = 0;  // stock font index (fonts.h)
+  int font = 2;  // stock font index (fonts.h)
   ColorRef text_color = rgb(0, 0, 0);
   ColorRef bk_color = rgb(255, 255, 255);
   int bk_mode = OPAQUE;
-  ColorRef brush_color = rgb(255, 255, 255);
-  bool brush_hollow = false;
+  Pen pen;
+  Brush brush;
+  int rop2 = r2::COPYPEN;
+  int pos_x = 0, pos_y = 0;  // the current position
   int stretch_mode = 1;
 };
 

@@ -3,6 +3,10 @@
 #include "platform/gui/qt/qt_display.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -102,6 +106,42 @@ void QtDisplay::update(Handle hwnd, int x, int y, int width, int height) {
 void QtDisplay::set_caret(Handle hwnd, int x, int y, int width, int height) {
   if (QtWindow* w = window(hwnd))
     w->canvas()->set_caret(width > 0 && height > 0 ? QRect(x, y, width, height) : QRect());
+}
+
+void QtDisplay::set_cursor(Handle hwnd, const Cursor& cursor) {
+  QtWindow* w = window(hwnd);
+  if (!w) return;
+  if (cursor.id == 0 && cursor.width > 0 && cursor.height > 0 &&
+      cursor.pixels.size() >= static_cast<size_t>(cursor.width) * static_cast<size_t>(cursor.height)) {
+    QImage image(cursor.width, cursor.height, QImage::Format_ARGB32);
+    for (int y = 0; y < cursor.height; ++y)
+      for (int x = 0; x < cursor.width; ++x)
+        image.setPixel(x, y, cursor.pixels[static_cast<size_t>(y) * static_cast<size_t>(cursor.width) + static_cast<size_t>(x)]);
+    w->canvas()->setCursor(QCursor(QPixmap::fromImage(image), cursor.hot_x, cursor.hot_y));
+    return;
+  }
+  Qt::CursorShape shape = Qt::ArrowCursor;
+  switch (cursor.id) {
+    case 32513: shape = Qt::IBeamCursor; break;
+    case 32514: shape = Qt::WaitCursor; break;
+    case 32515: shape = Qt::CrossCursor; break;
+    case 32516: shape = Qt::UpArrowCursor; break;
+    case 32640: shape = Qt::SizeAllCursor; break;
+    case 32641: shape = Qt::BlankCursor; break;
+    case 32642: shape = Qt::SizeFDiagCursor; break;
+    case 32643: shape = Qt::SizeBDiagCursor; break;
+    case 32644: shape = Qt::SizeHorCursor; break;
+    case 32645: shape = Qt::SizeVerCursor; break;
+    default: break;
+  }
+  w->canvas()->setCursor(shape);
+}
+
+void QtDisplay::show_cursor(bool visible) {
+  if (visible == cursor_visible_) return;
+  cursor_visible_ = visible;
+  if (visible) QGuiApplication::restoreOverrideCursor();
+  else QGuiApplication::setOverrideCursor(Qt::BlankCursor);
 }
 
 void QtDisplay::process_events(int wait_ms) {

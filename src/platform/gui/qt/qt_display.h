@@ -27,6 +27,8 @@ class QtDisplay : public Display {
   void show(Handle hwnd, int show_state) override;
   void update(Handle hwnd, int x, int y, int width, int height) override;
   void set_caret(Handle hwnd, int x, int y, int width, int height) override;
+  void set_cursor(Handle hwnd, const Cursor& cursor) override;
+  void show_cursor(bool visible) override;
   void process_events(int wait_ms) override;
   void watch(int fd) override;                                  // qt_services.cpp
   bool clipboard_text(std::string& utf8) override;              // qt_services.cpp
@@ -46,6 +48,7 @@ class QtDisplay : public Display {
   std::unique_ptr<QtApp> app_;  // declared first: outlives the windows
   std::map<Handle, std::unique_ptr<QtWindow>> windows_;
   std::vector<Handle> created_;  // oldest first; the newest parents message boxes
+  bool cursor_visible_ = true;
   Qt::MouseButtons injected_buttons_;
   std::unique_ptr<QSocketNotifier> watched_;  // wakes the event loop for a host event
 };
