@@ -13,17 +13,15 @@
 #include "interp/scanner.h"
 #include "interp/tokens.h"
 #include "platform/dos/host_files.h"
-#include "platform/process/spawn.h"
 #include "platform/resources/string_table.h"
 #include "sys/files.h"
+#include "sys/loader_search.h"
 #include "sys/programs.h"
 
 namespace vk {
 namespace {
 
 // The loader's answers below 32.
-constexpr uint16_t kFileNotFound = 2;
-constexpr uint16_t kPathNotFound = 3;
 constexpr uint16_t kBadFormat = 11;
 
 bool has_extension(const std::string& name) {
@@ -31,32 +29,14 @@ bool has_extension(const std::string& name) {
   return name.find('.', cut == std::string::npos ? 0 : cut + 1) != std::string::npos;
 }
 
-bool has_folder(const std::string& name) { return name.find_first_of("\\/:") != std::string::npos; }
 
 // Reads the file of a DOS name, a name without folder searched as the loader
 // does (current folder, then the Windows and system folders); a loader error
 // code when that fails: 3 when a named folder is missing, else 2.
 uint16_t read_dos_file(Runtime& rt, const std::string& name, std::string& bytes) {
-  dos::DosFs& fs = files(rt).fs;
-  const std::vector<std::string> folders = has_folder(name) ? std::vector<std::string>{""}
-                                                            : std::vector<std::string>{"", "C:\\WINDOWS\\",
-                                                                                       "C:\\WINDOWS\\SYSTEM\\"};
-  uint16_t error = kFileNotFound;
-  for (const std::string& folder : folders) {
-    std::string host;
-    const uint16_t e = fs.host_path(folder + name, host);
-    if (e == 0) {
-      host = dos::find_existing(host);
-      if (dos::is_host_file(host)) return dos::read_host_file(host, bytes) ? 0 : kFileNotFound;
-      const size_t slash = host.rfind('/');
-      if (has_folder(name) && slash != std::string::npos &&
-          process::classify(host.substr(0, std::max<size_t>(slash, 1))) != process::FileKind::Folder)
-        error = kPathNotFound;
-    } else if (e == kPathNotFound && has_folder(name)) {
-      error = kPathNotFound;
-    }
-  }
-  return error;
+  std::string host;
+  if (const uint16_t e = loader_search(files(rt).fs, name, false, host)) return e;
+  return dos::is_host_file(host) && dos::read_host_file(host, bytes) ? 0 : kLoaderFileNotFound;
 }
 
 uint16_t new_handle(Modules& m) {

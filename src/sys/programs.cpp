@@ -9,7 +9,6 @@
 #include "sys/programs.h"
 
 #include <algorithm>
-#include <cerrno>
 
 #include "interp/handler_kit.h"
 #include "interp/scanner.h"
@@ -18,14 +17,14 @@
 #include "platform/text/cp1252.h"
 #include "sys/command_split.h"
 #include "sys/files.h"
+#include "sys/loader_search.h"
 #include "sys/profiles.h"
 
 namespace vk {
 namespace {
 
-constexpr uint16_t kFileNotFound = 2, kPathNotFound = 3, kBadFormat = 11;
+constexpr uint16_t kBadFormat = 11;
 
-bool has_folder(std::string_view name) { return name.find_first_of("\\/:") != std::string_view::npos; }
 
 std::string base_name(std::string_view name) {
   const size_t cut = name.find_last_of("\\/:");
@@ -34,39 +33,17 @@ std::string base_name(std::string_view name) {
 
 // The host file a program name stands for; 0, or 2 / 3 when there is none.
 uint16_t find_program(Runtime& rt, const std::string& name, std::string& host) {
-  dos::DosFs& fs = files(rt).fs;
-  const std::vector<std::string> folders =
-      has_folder(name) ? std::vector<std::string>{""} : std::vector<std::string>{"", "C:\\WINDOWS\\", "C:\\WINDOWS\\SYSTEM\\"};
-  std::vector<std::string> candidates;
-  for (const std::string& f : folders) {
-    candidates.push_back(f + name);
-    if (base_name(name).find('.') == std::string::npos) candidates.push_back(f + name + ".EXE");
-  }
-  uint16_t error = kFileNotFound;
-  for (const std::string& c : candidates) {
-    const uint16_t e = fs.host_path(c, host);
-    if (e == 0) {
-      const process::FileKind k = process::classify(host);
-      if (k != process::FileKind::Missing && k != process::FileKind::Folder) return 0;
-      const size_t slash = host.rfind('/');
-      if (has_folder(name) && slash != std::string::npos &&
-          process::classify(host.substr(0, std::max<size_t>(slash, 1))) != process::FileKind::Folder)
-        error = kPathNotFound;
-    } else if (e == kPathNotFound && has_folder(name)) {
-      error = kPathNotFound;
-    }
-  }
-  return error;
+  return loader_search(files(rt).fs, name, true, host);
 }
 
-uint16_t error_of_spawn(int err) {
-  switch (err) {
-    case ENOENT: return kFileNotFound;
-    case ENOTDIR: return kPathNotFound;
-    case EACCES:
-    case ENOEXEC:
-    case EISDIR: return kBadFormat;
-    default: return 0;  // out of memory or resources
+// The loader's answer for a program that could not be started (0: out of
+// memory or resources).
+uint16_t error_of_spawn(process::SpawnFailure f) {
+  switch (f) {
+    case process::SpawnFailure::NotFound: return kLoaderFileNotFound;
+    case process::SpawnFailure::PathNotFound: return kLoaderPathNotFound;
+    case process::SpawnFailure::NotExecutable: return kBadFormat;
+    default: return 0;
   }
 }
 
@@ -149,7 +126,7 @@ uint16_t start_program(Runtime& rt, std::string_view command_line, int show_stat
   sweep(p);
   // Handed over as a zero-terminated string.
   const std::vector<std::string> words = split_command_line(command_line.substr(0, command_line.find('\0')));
-  if (words.empty() || words[0].empty()) return kFileNotFound;
+  if (words.empty() || words[0].empty()) return kLoaderFileNotFound;
   const std::string& name = words[0];
   dos::DosFs& fs = files(rt).fs;
   std::string program, cwd, dir;
@@ -188,7 +165,8 @@ uint16_t start_program(Runtime& rt, std::string_view command_line, int show_stat
   if (fs.current_dir(0, dir) != 0 || fs.host_path(dir, cwd) != 0) cwd.clear();
   rt.host->flush();  // what the program wrote comes before what the started one writes
   Programs::Started s;
-  if (const int err = process::spawn(program, argv, cwd, search_path, s.child)) return error_of_spawn(err);
+  if (const auto f = process::spawn(program, argv, cwd, search_path, s.child); f != process::SpawnFailure::None)
+    return error_of_spawn(f);
   s.instance = new_instance(p);
   p.running.push_back(s);
   return s.instance;

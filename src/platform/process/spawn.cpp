@@ -14,9 +14,24 @@
 extern char** environ;
 
 namespace vk::process {
+namespace {
 
-int spawn(const std::string& program, const std::vector<std::string>& argv, const std::string& cwd,
-          bool search_path, Child& out) {
+SpawnFailure failure_of(int err) {
+  switch (err) {
+    case 0: return SpawnFailure::None;
+    case ENOENT: return SpawnFailure::NotFound;
+    case ENOTDIR: return SpawnFailure::PathNotFound;
+    case EACCES:
+    case ENOEXEC:
+    case EISDIR: return SpawnFailure::NotExecutable;
+    default: return SpawnFailure::NoResources;  // out of memory or processes
+  }
+}
+
+}  // namespace
+
+SpawnFailure spawn(const std::string& program, const std::vector<std::string>& argv, const std::string& cwd,
+                   bool search_path, Child& out) {
   out = Child{};
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -28,10 +43,10 @@ int spawn(const std::string& program, const std::vector<std::string>& argv, cons
   const int err = search_path ? ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, args.data(), environ)
                               : ::posix_spawn(&pid, program.c_str(), &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (err != 0) return err;
+  if (err != 0) return failure_of(err);
   out.pid = pid;
   out.exit_fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  return 0;
+  return SpawnFailure::None;
 }
 
 bool has_ended(Child& c) {

@@ -13,11 +13,13 @@ struct Child {
   bool ended = false;
 };
 
+// Why a program could not be started.
+enum class SpawnFailure { None, NotFound, PathNotFound, NotExecutable, NoResources };
+
 // Starts `program` (a host path; with `search_path` a bare name is looked up
 // in PATH) with `argv` (argv[0] included, UTF-8) in folder `cwd` (empty: ours).
-// Returns 0, or the errno value of the failure.
-int spawn(const std::string& program, const std::vector<std::string>& argv, const std::string& cwd,
-          bool search_path, Child& out);
+SpawnFailure spawn(const std::string& program, const std::vector<std::string>& argv, const std::string& cwd,
+                   bool search_path, Child& out);
 
 // True once the child has ended; its exit status is collected then.
 bool has_ended(Child& c);
