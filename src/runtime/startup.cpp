@@ -4,7 +4,6 @@
 #include "runtime/startup.h"
 
 #include <cstdio>
-#include <filesystem>
 
 #include <CLI/CLI.hpp>
 
@@ -237,8 +236,8 @@ int run_program(Runtime& rt, const Options& options) {
     if (!options.odbc_library.empty()) sql_state(rt).library = options.odbc_library;
     // The recordings are written at the end of the run, whatever folder the
     // program is in then.
-    if (!options.audio_out.empty()) sound_state(rt).out.audio_path = std::filesystem::absolute(options.audio_out).string();
-    if (!options.midi_out.empty()) sound_state(rt).out.midi_path = std::filesystem::absolute(options.midi_out).string();
+    if (!options.audio_out.empty()) sound_state(rt).out.audio_path = dos::absolute_host_path(options.audio_out);
+    if (!options.midi_out.empty()) sound_state(rt).out.midi_path = dos::absolute_host_path(options.midi_out);
     rt.start.file_open_mode = 0;  // read only while the image is read
     load_program_image(rt, read_program(rt, options));
     reset_interpreter(rt);

@@ -1,6 +1,8 @@
 // Host-path files over POSIX descriptors, with the DOS layer's error codes and
 // its case-insensitive lookup.
 #include "platform/dos/host_files.h"
+
+#include <filesystem>
 #include "platform/dos/read_only.h"
 
 #include <fcntl.h>
@@ -126,6 +128,12 @@ bool replace_host_file(const std::string& path, std::string_view content) {
     remove_host(temp);
   }
   return ok;
+}
+
+std::string absolute_host_path(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::absolute(path, ec);
+  return ec ? path : p.string();
 }
 
 }  // namespace vk::dos

@@ -13,6 +13,10 @@ namespace vk::dos {
 // from case (the rule of `lookup_entry`); else `path` unchanged.
 std::string find_existing(const std::string& path);
 
+// The path made absolute against the current folder of the process (as it
+// is now; later changes of folder do not move it).
+std::string absolute_host_path(const std::string& path);
+
 // Opens an existing regular file (`create` false), or creates or empties one
 // (`create` true). A folder or other non-regular entry is refused with 5, and
 // so is writing to a read-only file (even for root).
