@@ -2,7 +2,6 @@
 // its case-insensitive lookup.
 #include "platform/dos/host_files.h"
 
-#include <filesystem>
 #include "platform/dos/read_only.h"
 
 #include <fcntl.h>
@@ -10,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <cstdlib>
 
 #include "platform/text/cp1252.h"
