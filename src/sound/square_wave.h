@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/sound/pcm_format.h"
+
 namespace vk::sound {
 
-inline constexpr int kSampleRate = 44100;  // the rate every sound is mixed at
 inline constexpr int16_t kSquareLevel = 8000;
 
 // The longest stretch rendered at once; a longer queue is cut off there (its

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "sound/square_wave.h"
+#include "platform/sound/pcm_format.h"
 
 namespace vk::sound {
 namespace {

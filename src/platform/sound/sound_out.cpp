@@ -6,7 +6,7 @@
 #include "platform/sound/midi_port.h"
 #include "platform/sound/pcm_device.h"
 #include "platform/sound/wav_writer.h"
-#include "sound/square_wave.h"
+#include "platform/sound/pcm_format.h"
 
 namespace vk::sound {
 
