@@ -20,7 +20,6 @@ constexpr short kHandleEnv = 1, kHandleDbc = 2, kHandleStmt = 3;
 constexpr int kAttrOdbcVersion = 200;
 constexpr intptr_t kOvOdbc3 = 3;
 constexpr short kDriverComplete = 1, kDriverPrompt = 2;
-constexpr int kNts = -3;
 constexpr short kCChar = 1;
 constexpr short kCommit = 0;
 constexpr Return kNoData = 100;
