@@ -31,6 +31,8 @@ class Recorder : public MessageSink {
   void post(Handle hwnd, uint16_t message, uint16_t wparam, uint32_t lparam) override {
     log.push_back({hwnd, message, wparam, lparam});
   }
+  std::vector<std::pair<Handle, ViewInput>> inputs;
+  void view_input(Handle hwnd, const ViewInput& input) override { inputs.emplace_back(hwnd, input); }
   std::vector<std::string> take() {
     std::vector<std::string> out;
     for (const Message& m : log) out.push_back(show(m));

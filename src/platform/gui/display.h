@@ -8,17 +8,60 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gui/controls.h"
 #include "platform/gui/event_script.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/surface.h"
 
 namespace vk::gui {
 
+// What the user did to a control or window that the window layer turns
+// into changes of its models and into the messages Windows sends.
+struct ViewInput {
+  enum Kind {
+    CLICK,         // a button was clicked
+    DOUBLE_CLICK,  // a list item was double-clicked
+    EDITED,        // an edit field's text is now `text`
+    SELECTED,      // a list or drop-down list item `value` was chosen (-1: none)
+    SCROLLED,      // a scroll bar: request `value`, position `position`
+    FOCUSED,       // the control got the keyboard focus
+    PRESSED,       // a mouse button went down on a control at (x, y) of its parent's client area
+    ACTIVATED,     // a top-level window became the active one
+  };
+  Kind kind = CLICK;
+  int value = 0;
+  int position = 0;
+  int x = 0, y = 0;
+  bool right = false;
+  std::string text;  // UTF-8
+};
+
 class MessageSink {
  public:
   virtual ~MessageSink() = default;
   // Appends a message to the window layer's queue.
   virtual void post(Handle hwnd, uint16_t message, uint16_t wparam, uint32_t lparam) = 0;
+  // Reports what the user did to a control or window.
+  virtual void view_input(Handle hwnd, const ViewInput& input) = 0;
+};
+
+// What a control's view shows (texts in UTF-8).
+struct ControlView {
+  ControlKind kind = ControlKind::STATIC;
+  uint32_t style = 0;
+  uint16_t id = 0;
+  std::string text;
+  int x = 0, y = 0, width = 0, height = 0;  // in the parent's client area
+  bool enabled = true, visible = true;
+  int check = 0;
+  bool pushed = false;
+  std::vector<std::string> items;
+  int selection = -1;
+  int scroll_min = 0, scroll_max = 100, scroll_pos = 0;
+  uint8_t password_char = 0;
+  bool read_only = false;
+  std::vector<uint32_t> icon;  // static icons: 0xAARRGGBB rows, icon_size square
+  int icon_size = 0;
 };
 
 struct WindowDesc {
@@ -27,6 +70,7 @@ struct WindowDesc {
   int width = 0, height = 0;  // client area size
   bool popup = false;         // no caption, no frame
   bool sizable = true;
+  bool dialog = false;        // a dialog's frame: not sizable, grey face
   // Menu bar items (command id, UTF-8 text); empty: no menu bar.
   std::vector<std::pair<uint16_t, std::string>> menu;
 };
@@ -54,7 +98,18 @@ class Display {
   // Top-level windows. `surface` is what the window's client area shows; it
   // stays owned by the caller and may be replaced with set_surface.
   virtual void create_window(Handle hwnd, const WindowDesc& desc, const Surface* surface) = 0;
+  // Removes a window's view (top-level or control).
   virtual void destroy_window(Handle hwnd) = 0;
+  // Controls: a view inside the client area of `parent` (a top-level window
+  // or another control's parent), brought up to date with update_control for
+  // the parts `what` (changed:: bits) names.
+  virtual void create_control(Handle hwnd, Handle parent, const ControlView& view) = 0;
+  virtual void update_control(Handle hwnd, const ControlView& view, unsigned what) = 0;
+  // Gives the view of a window or control the keyboard focus.
+  virtual void set_focus(Handle hwnd) = 0;
+  // The picture of a top-level window's client area as a user sees it,
+  // controls included (0xFFRRGGBB, rows top-down); false when there is none.
+  virtual bool window_picture(Handle hwnd, std::vector<uint32_t>& pixels, int& width, int& height) = 0;
   virtual void set_surface(Handle hwnd, const Surface* surface) = 0;
   virtual void set_title(Handle hwnd, const std::string& title) = 0;
   virtual void set_geometry(Handle hwnd, int x, int y, int width, int height) = 0;
@@ -111,6 +166,10 @@ class NullDisplay : public Display {
   }
   void create_window(Handle, const WindowDesc&, const Surface*) override {}
   void destroy_window(Handle) override {}
+  void create_control(Handle, Handle, const ControlView&) override {}
+  void update_control(Handle, const ControlView&, unsigned) override {}
+  void set_focus(Handle) override {}
+  bool window_picture(Handle, std::vector<uint32_t>&, int&, int&) override { return false; }
   void set_surface(Handle, const Surface*) override {}
   void set_title(Handle, const std::string&) override {}
   void set_geometry(Handle, int, int, int, int) override {}

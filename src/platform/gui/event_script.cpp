@@ -169,6 +169,40 @@ bool parse_event_script(const std::string& text, std::vector<ScriptStep>& steps,
       // The file name is the rest of the line, blanks included.
       std::getline(in >> std::ws, step.path);
       ok = !step.path.empty();
+    } else if (verb == "push" || verb == "check" || verb == "focus") {
+      step.kind = verb == "push" ? ScriptStep::PUSH : verb == "check" ? ScriptStep::CHECK : ScriptStep::FOCUS;
+      ok = read_int(in, step.value);
+    } else if (verb == "scroll") {
+      step.kind = ScriptStep::SCROLL;
+      ok = read_int(in, step.value) && read_int(in, step.index);
+    } else if (verb == "select") {
+      step.kind = ScriptStep::SELECT;
+      ok = read_int(in, step.value);
+      std::string rest;
+      std::getline(in >> std::ws, rest);
+      if (ok && rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') {
+        step.index = -1;
+        step.path = rest.substr(1, rest.size() - 2);  // UTF-8, as the view shows it
+      } else if (ok) {
+        std::istringstream number(rest);
+        ok = read_int(number, step.index) && step.index >= 0;
+      }
+    } else if (verb == "windowshot") {
+      step.kind = ScriptStep::WINDOWSHOT;
+      std::string rest;
+      std::getline(in >> std::ws, rest);
+      // An optional window handle follows the file name.
+      const size_t blank = rest.find_last_of(' ');
+      if (blank != std::string::npos) {
+        std::istringstream number(rest.substr(blank + 1));
+        int handle = 0;
+        if (read_int(number, handle)) {
+          step.value = handle;
+          rest.resize(blank);
+        }
+      }
+      step.path = rest;
+      ok = !step.path.empty();
     } else {
       why = "unknown step \"" + verb + "\"";
       ok = false;

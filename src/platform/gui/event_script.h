@@ -8,7 +8,14 @@
 namespace vk::gui {
 
 struct ScriptStep {
-  enum Kind { KEY, MOVE, PRESS, RELEASE, CLICK, MENU, CLOSE, TICK, ANSWER, SNAPSHOT };
+  enum Kind {
+    KEY, MOVE, PRESS, RELEASE, CLICK, MENU, CLOSE, TICK, ANSWER, SNAPSHOT,
+    // On the control with the id `value` of the active window: click it,
+    // click its check box, choose item `index` (or the one `path` names),
+    // drag its thumb to `index`, give it the focus.
+    PUSH, CHECK, SELECT, SCROLL, FOCUS,
+    WINDOWSHOT,  // the active window's picture (or the window `value`) to `path`
+  };
   Kind kind = KEY;
   int line = 0;              // line of the script, for diagnostics
   std::string source;        // the step as written
@@ -21,9 +28,11 @@ struct ScriptStep {
   int x = 0, y = 0;
   bool right = false;        // the right button instead of the left
   int value = 0;             // MENU: command id; TICK: milliseconds; ANSWER: button id
-  std::string path;          // SNAPSHOT: PNG file
+  std::string path;          // SNAPSHOT, WINDOWSHOT: PNG file; SELECT: the item's text
+  int index = 0;             // SELECT: item index (-1: by text); SCROLL: position
 
-  bool is_input() const { return kind != TICK && kind != ANSWER && kind != SNAPSHOT; }
+  bool is_input() const { return kind != TICK && kind != ANSWER && kind != SNAPSHOT && kind != WINDOWSHOT; }
+  bool on_control() const { return kind >= PUSH && kind <= FOCUS; }
 };
 
 // Parses a script; false with a message naming the line on a bad step.

@@ -7,6 +7,10 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFont>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QLibraryInfo>
 #include <cstdio>
 #include <cstdlib>
@@ -98,6 +102,35 @@ std::string g_args[3];
 
 }  // namespace
 
+namespace {
+
+constexpr int kDialogFontPixels = 11;
+
+// The look of the era: Qt's "Windows" style, a grey face, the dialog font
+// at fixed pixel metrics and without smoothing, so that a window's picture
+// is the same on every machine with the fonts the runtime installs.
+void use_classic_look() {
+  if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) QApplication::setStyle(style);
+  QPalette p = QApplication::style()->standardPalette();
+  const QColor face(0xC0, 0xC0, 0xC0);
+  p.setColor(QPalette::Window, face);
+  p.setColor(QPalette::Button, face);
+  p.setColor(QPalette::Base, Qt::white);
+  p.setColor(QPalette::WindowText, Qt::black);
+  p.setColor(QPalette::ButtonText, Qt::black);
+  p.setColor(QPalette::Text, Qt::black);
+  p.setColor(QPalette::Highlight, QColor(0, 0, 0x80));
+  p.setColor(QPalette::HighlightedText, Qt::white);
+  QApplication::setPalette(p);
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(kDialogFontPixels);
+  font.setStyleStrategy(QFont::NoAntialias);
+  font.setHintingPreference(QFont::PreferFullHinting);
+  QApplication::setFont(font);
+}
+
+}  // namespace
+
 std::unique_ptr<QtApp> QtApp::start(const DisplayOptions& options, std::string& error) {
   if (!options.offscreen && !display_reachable(error)) return nullptr;
   std::unique_ptr<QtApp> qt(new QtApp);
@@ -119,6 +152,7 @@ std::unique_ptr<QtApp> QtApp::start(const DisplayOptions& options, std::string& 
     qt->app_ = std::make_unique<QApplication>(g_argc, g_argv);
     if (!config.empty()) unlink(config.c_str());
     QApplication::setQuitOnLastWindowClosed(false);
+    use_classic_look();
   }
   const QString platform = QGuiApplication::platformName();
   qt->interactive_ = !options.offscreen && platform != QLatin1String("offscreen") &&

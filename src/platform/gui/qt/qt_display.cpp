@@ -43,11 +43,17 @@ void QtDisplay::screen(int& width, int& height, int& bits) {
 
 void QtDisplay::create_window(Handle hwnd, const WindowDesc& desc, const Surface* surface) {
   windows_[hwnd] = std::make_unique<QtWindow>(Poster{sink_, hwnd}, desc, surface);
+  windows_[hwnd]->setProperty("veskar_hwnd", static_cast<int>(hwnd));
   std::erase(created_, hwnd);
   created_.push_back(hwnd);
 }
 
 void QtDisplay::destroy_window(Handle hwnd) {
+  if (const auto c = controls_.find(hwnd); c != controls_.end()) {
+    delete c->second.data();
+    controls_.erase(c);
+    return;
+  }
   windows_.erase(hwnd);
   std::erase(created_, hwnd);
 }

@@ -1,6 +1,7 @@
 // The Qt display: top-level windows keyed by handle, event processing,
 // message boxes and the playing of scripted input as Qt events.
 #pragma once
+#include <QPointer>
 #include <QSocketNotifier>
 #include <map>
 #include <memory>
@@ -21,6 +22,10 @@ class QtDisplay : public Display {
   void screen(int& width, int& height, int& bits) override;
   void create_window(Handle hwnd, const WindowDesc& desc, const Surface* surface) override;
   void destroy_window(Handle hwnd) override;
+  void create_control(Handle hwnd, Handle parent, const ControlView& view) override;  // qt_display_controls.cpp
+  void update_control(Handle hwnd, const ControlView& view, unsigned what) override;   // qt_display_controls.cpp
+  void set_focus(Handle hwnd) override;                                               // qt_display_controls.cpp
+  bool window_picture(Handle hwnd, std::vector<uint32_t>& pixels, int& width, int& height) override;                            // qt_display_controls.cpp
   void set_surface(Handle hwnd, const Surface* surface) override;
   void set_title(Handle hwnd, const std::string& title) override;
   void set_geometry(Handle hwnd, int x, int y, int width, int height) override;
@@ -41,12 +46,14 @@ class QtDisplay : public Display {
 
  private:
   QtWindow* window(Handle hwnd) const;
+  QWidget* control(Handle hwnd) const;
   void send_mouse(QtWindow* w, QEvent::Type type, const ScriptStep& step, Qt::MouseButton button);
 
   DisplayOptions options_;
   MessageSink* sink_;
   std::unique_ptr<QtApp> app_;  // declared first: outlives the windows
   std::map<Handle, std::unique_ptr<QtWindow>> windows_;
+  std::map<Handle, QPointer<QWidget>> controls_;  // owned by their window's widgets
   std::vector<Handle> created_;  // oldest first; the newest parents message boxes
   bool cursor_visible_ = true;
   Qt::MouseButtons injected_buttons_;

@@ -2,6 +2,7 @@
 // through the same translation to Windows messages as the user's input.
 #include <QCoreApplication>
 
+#include "platform/gui/qt/qt_controls.h"
 #include "platform/gui/qt/qt_display.h"
 #include "platform/gui/qt/qt_keys.h"
 #include "platform/text/cp1252.h"
@@ -42,11 +43,20 @@ void QtDisplay::send_mouse(QtWindow* w, QEvent::Type type, const ScriptStep& ste
 }
 
 bool QtDisplay::inject(Handle hwnd, const ScriptStep& step) {
+  if (step.on_control()) {
+    QWidget* c = control(hwnd);
+    return c && inject_control(c, step);
+  }
   QtWindow* w = window(hwnd);
   if (!w) return false;
   const Qt::MouseButton button = step.right ? Qt::RightButton : Qt::LeftButton;
   switch (step.kind) {
-    case ScriptStep::KEY: send_key(w->canvas(), step); return true;
+    case ScriptStep::KEY: {
+      // Keys go to the control with the focus; what it leaves reaches the window.
+      QWidget* focused = w->focusWidget();
+      send_key(focused && w->isAncestorOf(focused) ? focused : w->canvas(), step);
+      return true;
+    }
     case ScriptStep::MOVE: send_mouse(w, QEvent::MouseMove, step, Qt::NoButton); return true;
     case ScriptStep::PRESS: send_mouse(w, QEvent::MouseButtonPress, step, button); return true;
     case ScriptStep::RELEASE: send_mouse(w, QEvent::MouseButtonRelease, step, button); return true;

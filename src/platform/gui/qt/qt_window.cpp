@@ -11,7 +11,7 @@ namespace vk::gui::qt {
 QtWindow::QtWindow(const Poster& post, const WindowDesc& desc, const Surface* surface)
     : QWidget(nullptr, desc.popup ? Qt::Window | Qt::FramelessWindowHint : Qt::Window),
       post_(post),
-      sizable_(desc.sizable && !desc.popup) {
+      sizable_(desc.sizable && !desc.popup && !desc.dialog) {
   setWindowTitle(QString::fromUtf8(desc.title.data(), static_cast<qsizetype>(desc.title.size())));
   if (!desc.menu.empty()) {
     menu_ = new QMenuBar(this);
@@ -98,6 +98,8 @@ void QtWindow::moveEvent(QMoveEvent* event) {
 
 void QtWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && post_.sink)
+    post_.sink->view_input(post_.hwnd, ViewInput{ViewInput::ACTIVATED});
   if (event->type() == QEvent::WindowStateChange) report_size();
 }
 
