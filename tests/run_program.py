@@ -167,6 +167,10 @@ def check(args):
         run_cmd += ["--screenshot", shot]
     if os.path.isfile(stem + ".console"):
         run_cmd += ["--dump-console", os.path.join(scratch, "console.txt")]
+    window_shot = os.path.join(scratch, "window.png")
+    wants_window = os.path.isfile(stem + ".window.png")
+    if wants_window:
+        run_cmd += ["--window-shot", window_shot]
     run_cmd.append(image)
     if os.path.isfile(stem + ".args"):
         run_cmd += read_words(stem + ".args")
@@ -225,6 +229,8 @@ def check(args):
 
     if wants_shot:
         failures += check_screenshot(stem, name, shot)
+    if wants_window:
+        failures += check_window_shot(stem, name, window_shot)
 
     if failures:
         failures.append(f"command: {' '.join(run_cmd)}\n"
@@ -249,6 +255,18 @@ def check_screenshot(stem, name, shot):
     proc = subprocess.run(cmd, capture_output=True)
     if proc.returncode != 0:
         return [f"screenshot does not match ({name}.png / {name}.pixels):\n{show(proc.stdout)}{show(proc.stderr)}"]
+    return []
+
+
+def check_window_shot(stem, name, shot):
+    """Compares the picture of the active window as shown (controls
+    included) with NAME.window.png, read back by PIL."""
+    if not os.path.isfile(shot):
+        return ["no window picture was written"]
+    checker = os.path.join(os.path.dirname(os.path.abspath(__file__)), "compare_png.py")
+    proc = subprocess.run([PIL_PYTHON, checker, shot, "--image", stem + ".window.png"], capture_output=True)
+    if proc.returncode != 0:
+        return [f"window picture does not match {name}.window.png:\n{show(proc.stdout)}{show(proc.stderr)}"]
     return []
 
 

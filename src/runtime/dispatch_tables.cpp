@@ -26,6 +26,7 @@
 #include "sys/programs.h"
 #include "sys/profiles.h"
 #include "sys/serial_ports.h"
+#include "ui/controls.h"
 #include "ui/clipboard.h"
 #include "ui/console.h"
 #include "ui/dde_client.h"
@@ -91,6 +92,10 @@ Dispatch build() {
   install_mci_vocabulary(d);
   install_console(d);
   install_window_statements(d);
+  install_control_functions(d);
+  install_window_functions(d);
+  install_list_functions(d);
+  install_dialog_windows(d);
   install_draw_vocabulary(d);
   install_bitmap_vocabulary(d);
   install_icon_vocabulary(d);

@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
   ui.screen_width = options.screen_width;
   ui.screen_height = options.screen_height;
   ui.screenshot = options.screenshot;
+  ui.window_shot = options.window_shot;
   ui.console_dump = options.console_dump;
   if (!options.events.empty() && !load_script(options.events, ui)) return 2;
   if (options.timeout > 0) {

@@ -149,6 +149,10 @@ bool parse_options(int argc, char** argv, Options& options, int& exit_code) {
       ->check(CLI::ExistingFile.description(""));
   app.add_option("--screenshot", options.screenshot, "Write the main window's picture as PNG at the end of the run")
       ->type_name("FILE.png");
+  app.add_option("--window-shot", options.window_shot,
+                 "Write the active window's picture as a user sees it, controls included, as PNG at the end of "
+                 "the run")
+      ->type_name("FILE.png");
   app.add_option("--dump-console", options.console_dump,
                  "Write the console's characters (one line per row, UTF-8) at the end of the run")
       ->type_name("FILE");

@@ -20,6 +20,7 @@ struct Options {
   int screen_width = 1024, screen_height = 768;  // --screen WxH (headless)
   std::string events;      // --events FILE
   std::string screenshot;  // --screenshot FILE.png
+  std::string window_shot;  // --window-shot FILE.png
   std::string console_dump;  // --dump-console FILE
   int timeout = 0;         // --timeout SECONDS (0: none)
   bool virtual_clock = false;

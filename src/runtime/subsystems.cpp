@@ -14,6 +14,7 @@
 #include "sys/serial_ports.h"
 #include "runtime/program_image.h"
 #include "runtime/startup.h"
+#include "ui/controls.h"
 #include "ui/ui_state.h"
 
 namespace vk {
@@ -22,6 +23,7 @@ void make_subsystems(Runtime& rt) {
   // The windows first, so they go last: the window stays until everything
   // the program had open is written out and closed.
   rt.subsystems.add(std::make_unique<Ui>());
+  rt.subsystems.add(std::make_unique<Controls>());
   // The drawing state owns only its own paint surface.
   rt.subsystems.add(std::make_unique<Drawing>());
   // Files before tables: open tables are closed while the files still stand.

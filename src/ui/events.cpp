@@ -10,6 +10,7 @@
 #include "platform/process/process.h"
 #include "platform/term/stdio_host.h"
 #include "ui/console.h"
+#include "ui/controls.h"
 #include "ui/main_window.h"
 
 namespace vk {
@@ -31,34 +32,13 @@ void focus_main(Runtime& rt, gui::Handle hwnd) {
   ui(rt).ev.focus_window = hwnd;
 }
 
-// Menu commands (no control) and control notifications of the main window.
+// Menu commands (no control) and control notifications of the main window;
+// the dialog-style main window follows the dialog rules first.
 void command(Runtime& rt, uint16_t id, uint32_t lparam) {
   EventState& ev = ui(rt).ev;
   const gui::Handle control = gui::low_word(lparam);
-  const uint16_t code = gui::high_word(lparam);
-  const bool dialog_style = (ui(rt).options_bits & wopt::DIALOG_STYLE) != 0;
+  if ((ui(rt).options_bits & wopt::DIALOG_STYLE) && dialog_command(rt, id, lparam)) return;
   ev.focus_window = control;
-  if (dialog_style) {
-    if (control != 0 && code == 0) {
-      ui(rt).layer.focus = control;
-      ev.focus_window = control;
-      queue_key(rt, 255);
-      return;
-    }
-    if (control == 0 && (id & 0xFF) == 1) {
-      queue_key(rt, 13);
-      return;
-    }
-    if (control == 0 && (id & 0xFF) == 2) {
-      ui(rt).layer.focus = 0;
-      queue_key(rt, 2);
-      return;
-    }
-    if (control != 0 && code == 1) {
-      queue_key(rt, 1);
-      return;
-    }
-  }
   if (control == 0) {
     ev.mouse_x = ev.mouse_y = 0;
     ev.left_button_down = ev.right_button_down = false;
@@ -72,7 +52,11 @@ void command(Runtime& rt, uint16_t id, uint32_t lparam) {
 void default_processing(Runtime& rt, gui::Handle hwnd, uint16_t message, uint16_t wparam, uint32_t lparam) {
   Ui& u = ui(rt);
   switch (message) {
-    case gui::wm::CLOSE: u.layer.destroy_window(hwnd); break;
+    case gui::wm::CLOSE:
+      // The dialog manager's default: closing a dialog-style window is its Cancel command.
+      if (u.options_bits & wopt::DIALOG_STYLE) u.layer.post(hwnd, gui::wm::COMMAND, 2, gui::make_long(u.layer.child_by_id(hwnd, 2), 0));
+      else u.layer.destroy_window(hwnd);
+      break;
     case gui::wm::SYSCOMMAND:
       if ((wparam & 0xFFF0) == gui::sc::CLOSE) u.layer.post(hwnd, gui::wm::CLOSE, 0, 0);
       break;
@@ -83,17 +67,16 @@ void default_processing(Runtime& rt, gui::Handle hwnd, uint16_t message, uint16_
   }
 }
 
-// The dialog manager's keys in a dialog-style main window: Enter is the
-// default button (command 1), Escape cancels (command 2); their character
-// messages are used up.
+// The dialog manager takes its keys for a dialog window, a template dialog
+// and the dialog-style main window.
 bool dialog_keys(Runtime& rt, const gui::Message& m) {
-  const bool key_message = m.message == gui::wm::KEYDOWN || m.message == gui::wm::KEYUP || m.message == gui::wm::CHAR;
-  if (!key_message) return false;
-  const bool enter = m.message == gui::wm::CHAR ? m.wparam == 13 : m.wparam == gui::vkey::RETURN;
-  const bool escape = m.message == gui::wm::CHAR ? m.wparam == 27 : m.wparam == gui::vkey::ESCAPE;
-  if (!enter && !escape) return false;
-  if (m.message == gui::wm::KEYDOWN) ui(rt).layer.send(m.hwnd, gui::wm::COMMAND, enter ? 1 : 2, 0);
-  return true;
+  Ui& u = ui(rt);
+  const gui::Handle top = u.layer.top_of(m.hwnd);
+  const gui::Window* w = u.layer.find(top);
+  if (!w) return false;
+  const bool dialog_style_main = top == u.ev.main_window && (u.options_bits & wopt::DIALOG_STYLE);
+  if (!w->dialog && !dialog_style_main) return false;
+  return u.layer.dialog_message(top, m);
 }
 
 const char* wait_name(WaitFor what) {
@@ -133,10 +116,31 @@ void play_step(Runtime& rt, WaitFor what) {
       if (!write_screenshot(rt, step.path, error)) script_mismatch(rt, step, "no snapshot: " + error);
       return;
     }
+    case gui::ScriptStep::WINDOWSHOT: {
+      ++u.script_pos;
+      std::string error;
+      if (!write_window_shot(rt, step.path, static_cast<gui::Handle>(step.value), error))
+        script_mismatch(rt, step, "no window picture: " + error);
+      return;
+    }
     default: {
+      if (step.on_control()) {
+        // The control with that id in the active window (the main window
+        // when no other is active).
+        const gui::Handle window = u.layer.active ? u.layer.active : u.ev.main_window;
+        const gui::Handle control = u.layer.child_by_id(window, static_cast<uint16_t>(step.value));
+        if (!control) script_mismatch(rt, step, "the active window has no control with that id");
+        ++u.script_pos;
+        u.layer.sync_views();
+        if (!ui_display(rt).inject(control, step)) script_mismatch(rt, step, "the control cannot receive it");
+        return;
+      }
       if (!ui(rt).ev.main_window) script_mismatch(rt, step, "there is no main window to receive it");
       ++u.script_pos;
-      if (!ui_display(rt).inject(ui(rt).ev.main_window, step)) script_mismatch(rt, step, "the window cannot receive it");
+      u.layer.sync_views();
+      // Keys go to the active window, mouse steps to the main window's client area.
+      const gui::Handle target = step.kind == gui::ScriptStep::KEY && u.layer.active ? u.layer.active : u.ev.main_window;
+      if (!ui_display(rt).inject(target, step)) script_mismatch(rt, step, "the window cannot receive it");
       return;
     }
   }
@@ -189,12 +193,13 @@ void pump_messages(Runtime& rt) {
   Ui& u = ui(rt);
   if (u.display && display_due(u)) u.display->process_events(0);
   if (u.layer.has_timers()) u.layer.post_due_timers(rt.clock.ticks());
+  u.layer.sync_views();
   gui::Message m;
   while (u.layer.next_message(m)) {
     if (is_input_message(m.message)) ui(rt).ev.input_seen = true;
     if (m.message == gui::wm::QUIT) end_program(rt, 255);
     const uint16_t opts = u.options_bits;
-    if ((opts & wopt::DIALOG_STYLE) && m.hwnd == ui(rt).ev.main_window && dialog_keys(rt, m)) continue;
+    if (dialog_keys(rt, m)) continue;
     if (((opts & wopt::SYSKEYS_AS_COMMANDS) && (m.message == gui::wm::SYSKEYDOWN || m.message == gui::wm::SYSCOMMAND)) ||
         ((opts & wopt::SYSCOMMANDS_AS_COMMANDS) && m.message == gui::wm::SYSCOMMAND)) {
       m.message = gui::wm::COMMAND;
@@ -253,6 +258,7 @@ int32_t main_window_proc(void* ctx, gui::Handle hwnd, uint16_t message, uint16_t
     case gui::wm::HSCROLL:
     case gui::wm::VSCROLL:
       ev.focus_window = u.layer.focus;
+      scroll_control(rt, wparam, lparam);
       queue_key(rt, 255);
       break;
     case gui::wm::MOUSEMOVE: record_position(rt, lparam); break;
@@ -279,6 +285,10 @@ int32_t main_window_proc(void* ctx, gui::Handle hwnd, uint16_t message, uint16_t
       focus_main(rt, hwnd);
       break;
     case gui::wm::PARENTNOTIFY:
+      if (u.options_bits & wopt::DIALOG_STYLE) {
+        dialog_parent_notify(rt, wparam, lparam);
+        break;
+      }
       if (wparam == gui::wm::LBUTTONDOWN) {
         ev.child_left_click = true;
         ev.child_right_click = false;

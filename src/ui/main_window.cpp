@@ -33,17 +33,18 @@ void register_classes(Runtime& rt) {
   u.layer.register_class(c);
 }
 
+}  // namespace
+
 gui::WindowDesc describe_window(const gui::Window& w) {
   gui::WindowDesc d;
   d.title = cp1252::to_utf8(w.title);
   w.client_rect(d.x, d.y, d.width, d.height);
   d.popup = (w.style & gui::ws::POPUP) != 0;
   d.sizable = (w.style & gui::ws::THICKFRAME) != 0;
+  d.dialog = w.dialog;
   if (w.has_menu) d.menu.emplace_back(kEmptyMenuCommand, "\u00A9");
   return d;
 }
-
-}  // namespace
 
 gui::Display& ui_display(Runtime& rt) {
   Ui& u = ui(rt);
@@ -52,7 +53,8 @@ gui::Display& ui_display(Runtime& rt) {
   o.screen_width = u.options.screen_width;
   o.screen_height = u.options.screen_height;
   o.offscreen = u.options.headless || !gui::screen_available();
-  if (!o.offscreen || u.options.has_script) {
+  // Scripted input and pictures of windows as shown need the real widgets.
+  if (!o.offscreen || u.options.has_script || !u.options.window_shot.empty()) {
     std::string error;
     u.display = gui::load_qt_display(o, &u.layer, error);
     if (u.display) {
@@ -107,11 +109,11 @@ void ensure_console(Runtime& rt) {
   int cx, cy, cw, ch;
   w->client_rect(cx, cy, cw, ch);
   u.window_surface.resize(std::min(cw, u.screen_width), std::min(ch, u.screen_height));
-  d.create_window(h, describe_window(*w), &u.window_surface);
+  u.layer.show_top_level(h, describe_window(*w), &u.window_surface);
   if (u.class_cursor) d.set_cursor(h, *u.class_cursor);
   u.layer.send(h, gui::wm::SIZE, 0, gui::make_long(static_cast<uint16_t>(cw), static_cast<uint16_t>(ch)));
   apply_window_rect(rt);
-  d.show(h, gui::sw::NORMAL);
+  u.layer.show_window(h, gui::sw::NORMAL);
   u.layer.focus = h;
   u.layer.post(h, gui::wm::SETFOCUS, 0, 0);
 }
@@ -120,17 +122,7 @@ void apply_window_rect(Runtime& rt) {
   Ui& u = ui(rt);
   gui::Window* w = u.layer.find(ui(rt).ev.main_window);
   if (!w) return;
-  const bool resized = w->width != u.rect_width || w->height != u.rect_height;
-  w->x = u.rect_x;
-  w->y = u.rect_y;
-  w->width = u.rect_width;
-  w->height = u.rect_height;
-  int cx, cy, cw, ch;
-  w->client_rect(cx, cy, cw, ch);
-  const gui::Handle h = w->hwnd;
-  u.display->set_geometry(h, cx, cy, cw, ch);
-  if (resized) u.layer.send(h, gui::wm::SIZE, 0, gui::make_long(static_cast<uint16_t>(cw), static_cast<uint16_t>(ch)));
-  u.layer.send(h, gui::wm::MOVE, 0, gui::make_long(static_cast<uint16_t>(cx), static_cast<uint16_t>(cy)));
+  u.layer.move_window(w->hwnd, u.rect_x, u.rect_y, u.rect_width, u.rect_height);
 }
 
 void main_window_sized(Runtime& rt, int client_width, int client_height) {
@@ -260,8 +252,34 @@ bool write_screenshot(Runtime& rt, const std::string& path, std::string& error) 
   return gui::write_png(shot, path, error);
 }
 
+bool write_window_shot(Runtime& rt, const std::string& path, gui::Handle hwnd, std::string& error) {
+  Ui& u = ui(rt);
+  if (hwnd == 0) hwnd = u.layer.active ? u.layer.active : u.ev.main_window;
+  if (!u.layer.find(hwnd)) {
+    error = "there is no such window";
+    return false;
+  }
+  u.layer.sync_views();
+  std::vector<uint32_t> pixels;
+  int width = 0, height = 0;
+  if (!u.display->window_picture(hwnd, pixels, width, height) || width <= 0 || height <= 0) {
+    error = "the display shows no picture of the window";
+    return false;
+  }
+  gui::Surface shot(width, height);
+  for (int y = 0; y < height; ++y)
+    std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(y) * width, width, shot.row(y));
+  return gui::write_png(shot, path, error);
+}
+
 void close_ui(Runtime& rt) {
   Ui& u = ui(rt);
+  if (!u.options.window_shot.empty()) {
+    std::string error;
+    if (!write_window_shot(rt, u.options.window_shot, 0, error))
+      std::fprintf(stderr, "veskar: no window picture written to %s: %s\n", u.options.window_shot.c_str(), error.c_str());
+    u.options.window_shot.clear();
+  }
   if (!u.options.screenshot.empty()) {
     std::string error;
     if (!write_screenshot(rt, u.options.screenshot, error)) {

@@ -13,6 +13,9 @@ namespace vk {
 // platform for scripted headless runs, otherwise none.
 gui::Display& ui_display(Runtime& rt);
 
+// How a top-level window is shown: title, client area, frame and menu bar.
+gui::WindowDesc describe_window(const gui::Window& w);
+
 // Creates the main window, its surfaces and the console if they do not exist.
 void ensure_console(Runtime& rt);
 
@@ -41,6 +44,10 @@ int ui_message_box(Runtime& rt, std::string_view text, std::string_view caption,
 
 // Writes the main window's off-screen copy (its client area) as PNG.
 bool write_screenshot(Runtime& rt, const std::string& path, std::string& error);
+
+// Writes a window as the user sees it, controls included (0: the active
+// window) as PNG; needs a display that shows windows.
+bool write_window_shot(Runtime& rt, const std::string& path, gui::Handle hwnd, std::string& error);
 
 // End of the run: the screenshot asked for, then the window goes.
 void close_ui(Runtime& rt);

@@ -25,6 +25,7 @@ struct UiOptions {
   std::vector<gui::ScriptStep> script;  // --events
   bool has_script = false;
   std::string screenshot;               // --screenshot: PNG written at the end of the run
+  std::string window_shot;              // --window-shot: the active window as shown, at the end
   std::string console_dump;             // --dump-console: the grid's text at the end of the run
 };
 

@@ -5,7 +5,6 @@
 #include "interp/errors.h"
 #include "interp/scanner.h"
 #include "interp/tokens.h"
-#include "platform/text/cp1252.h"
 #include "ui/console.h"
 #include "ui/main_window.h"
 
@@ -42,10 +41,7 @@ void stmt_settitle(Runtime& rt) {
   scan_argument(rt, SEP_REST, EXPECT_TEXT);
   Ui& u = ui(rt);
   u.title = rt.in.r.text();
-  if (gui::Window* w = u.layer.find(ui(rt).ev.main_window)) {
-    w->title = std::string(u.title.view());
-    u.display->set_title(w->hwnd, cp1252::to_utf8(u.title.view()));
-  }
+  if (u.ev.main_window) u.layer.set_text(u.ev.main_window, std::string(u.title.view()));
 }
 
 void stmt_windowoptions(Runtime& rt) {
@@ -58,9 +54,7 @@ void stmt_windowoptions(Runtime& rt) {
 
 void show(Runtime& rt, int state) {
   if (ui(rt).ev.main_window) {
-    Ui& u = ui(rt);
-    if (gui::Window* w = u.layer.find(ui(rt).ev.main_window)) w->show_state = state;
-    u.display->show(ui(rt).ev.main_window, state);
+    ui(rt).layer.show_window(ui(rt).ev.main_window, state);
     update_main(rt);
   }
 }

@@ -92,7 +92,7 @@ bool WindowLayer::dialog_message(Handle dialog, const Message& m) {
         Window* w = find(h);
         if (!usable(w) || !w->control || w->control->kind != ControlKind::BUTTON) continue;
         set_focus(h);
-        if ((w->style & bs::TYPE_MASK) == bs::AUTORADIOBUTTON) view_input(h, ViewInput{ViewInput::CLICK});
+        if ((w->style & bs::TYPE_MASK) == bs::AUTORADIOBUTTON) view_input(h, ViewInput(ViewInput::CLICK));
         break;
       }
       return true;

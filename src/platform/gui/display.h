@@ -28,6 +28,7 @@ struct ViewInput {
     PRESSED,       // a mouse button went down on a control at (x, y) of its parent's client area
     ACTIVATED,     // a top-level window became the active one
   };
+  explicit ViewInput(Kind k = CLICK) : kind(k) {}
   Kind kind = CLICK;
   int value = 0;
   int position = 0;

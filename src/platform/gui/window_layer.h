@@ -13,6 +13,7 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/display.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/surface.h"
 
 namespace vk::gui {
 
@@ -54,6 +55,9 @@ struct Window {
   bool dialog = false;                // the dialog manager serves it
   std::vector<Handle> children;       // oldest first: the Z order and the tab order
   std::unique_ptr<ControlModel> control;  // the standard control classes
+  // The picture of a top-level window's client area, when the layer keeps
+  // it (dialog windows; the main window's surfaces are the console's).
+  std::unique_ptr<Surface> surface;
 
   // Client area in screen coordinates, from the outer rectangle and frame.
   void client_rect(int& cx, int& cy, int& cw, int& ch) const;

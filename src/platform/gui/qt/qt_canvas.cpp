@@ -59,7 +59,7 @@ void Canvas::paintEvent(QPaintEvent* event) {
 void Canvas::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
   // The window itself has the focus again (a click beside its controls).
-  if (post_.sink) post_.sink->view_input(post_.hwnd, ViewInput{ViewInput::FOCUSED});
+  if (post_.sink) post_.sink->view_input(post_.hwnd, ViewInput(ViewInput::FOCUSED));
   post_(wm::SETFOCUS, 0, 0);
 }
 

@@ -58,10 +58,10 @@ class ViewFilter : public QObject {
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::FocusIn) {
-      report_(ViewInput{ViewInput::FOCUSED});
+      report_(ViewInput(ViewInput::FOCUSED));
     } else if (event->type() == QEvent::MouseButtonPress && view_) {
       const auto* m = static_cast<QMouseEvent*>(event);
-      ViewInput in{ViewInput::PRESSED};
+      ViewInput in(ViewInput::PRESSED);
       const QPoint p = view_->mapToParent(view_->mapFromGlobal(m->globalPosition().toPoint()));
       in.x = p.x();
       in.y = p.y();
@@ -123,7 +123,7 @@ QWidget* make_button(QWidget* parent, const ControlView& v, const Reporter& repo
     }
   }
   b->setFocusPolicy(Qt::StrongFocus);
-  QObject::connect(b, &QAbstractButton::clicked, b, [report] { report(ViewInput{ViewInput::CLICK}); });
+  QObject::connect(b, &QAbstractButton::clicked, b, [report] { report(ViewInput(ViewInput::CLICK)); });
   return b;
 }
 
@@ -134,7 +134,7 @@ QWidget* make_edit(QWidget* parent, const ControlView& v, const Reporter& report
     e->setVerticalScrollBarPolicy((v.style & ws::VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     e->setHorizontalScrollBarPolicy((v.style & ws::HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     QObject::connect(e, &QPlainTextEdit::textChanged, e, [e, report] {
-      ViewInput in{ViewInput::EDITED};
+      ViewInput in(ViewInput::EDITED);
       QString t = e->toPlainText();
       t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
       in.text = t.toStdString();
@@ -145,7 +145,7 @@ QWidget* make_edit(QWidget* parent, const ControlView& v, const Reporter& report
   auto* e = new QLineEdit(parent);
   e->setFrame((v.style & ws::BORDER) != 0);
   QObject::connect(e, &QLineEdit::textEdited, e, [report](const QString& t) {
-    ViewInput in{ViewInput::EDITED};
+    ViewInput in(ViewInput::EDITED);
     in.text = t.toStdString();
     report(in);
   });
@@ -168,18 +168,18 @@ QWidget* make_view(QWidget* parent, const ControlView& v, const Reporter& report
       l->setVerticalScrollBarPolicy((v.style & ws::VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
       l->setHorizontalScrollBarPolicy((v.style & ws::HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
       QObject::connect(l, &QListWidget::currentRowChanged, l, [report](int row) {
-        ViewInput in{ViewInput::SELECTED};
+        ViewInput in(ViewInput::SELECTED);
         in.value = row;
         report(in);
       });
-      QObject::connect(l, &QListWidget::itemDoubleClicked, l, [report] { report(ViewInput{ViewInput::DOUBLE_CLICK}); });
+      QObject::connect(l, &QListWidget::itemDoubleClicked, l, [report] { report(ViewInput(ViewInput::DOUBLE_CLICK)); });
       return l;
     }
     case ControlKind::COMBOBOX: {
       auto* c = new QComboBox(parent);
       c->setEditable(false);
       QObject::connect(c, &QComboBox::activated, c, [report](int index) {
-        ViewInput in{ViewInput::SELECTED};
+        ViewInput in(ViewInput::SELECTED);
         in.value = index;
         report(in);
       });
@@ -191,13 +191,13 @@ QWidget* make_view(QWidget* parent, const ControlView& v, const Reporter& report
       QObject::connect(s, &QAbstractSlider::actionTriggered, s, [s, report](int action) {
         const int request = scroll_request(action);
         if (request < 0) return;
-        ViewInput in{ViewInput::SCROLLED};
+        ViewInput in(ViewInput::SCROLLED);
         in.value = request;
         in.position = request == sb::THUMBTRACK ? s->sliderPosition() : 0;
         report(in);
       });
       QObject::connect(s, &QAbstractSlider::sliderReleased, s, [s, report] {
-        ViewInput in{ViewInput::SCROLLED};
+        ViewInput in(ViewInput::SCROLLED);
         in.value = sb::THUMBPOSITION;
         in.position = s->sliderPosition();
         report(in);
