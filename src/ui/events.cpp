@@ -132,7 +132,10 @@ void play_step(Runtime& rt, WaitFor what) {
         if (!control) script_mismatch(rt, step, "the active window has no control with that id");
         ++u.script_pos;
         u.layer.sync_views();
-        if (!ui_display(rt).inject(control, step)) script_mismatch(rt, step, "the control cannot receive it");
+        // The focus is the layer's to give: the same with or without an
+        // active window on the display.
+        if (step.kind == gui::ScriptStep::FOCUS) u.layer.set_focus(control);
+        else if (!ui_display(rt).inject(control, step)) script_mismatch(rt, step, "the control cannot receive it");
         return;
       }
       if (!ui(rt).ev.main_window) script_mismatch(rt, step, "there is no main window to receive it");

@@ -61,6 +61,14 @@ void WindowLayer::view_input(Handle hwnd, const ViewInput& in) {
     m.dirty |= changed::ALL;  // what the view changed on its own goes back
     return;
   }
+  // A click, a choice or a scroll gives the control the focus first, as the
+  // mouse does.
+  if (in.kind == ViewInput::CLICK || in.kind == ViewInput::SELECTED || in.kind == ViewInput::DOUBLE_CLICK ||
+      (in.kind == ViewInput::SCROLLED && (w->style & ws::TABSTOP))) {
+    if (!(m.kind == ControlKind::BUTTON && (w->style & bs::TYPE_MASK) == bs::GROUPBOX)) set_focus(hwnd);
+    w = find(hwnd);
+    if (!w) return;
+  }
   switch (in.kind) {
     case ViewInput::FOCUSED: set_focus(hwnd); break;
     case ViewInput::PRESSED:

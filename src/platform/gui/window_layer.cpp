@@ -296,6 +296,7 @@ Handle WindowLayer::set_focus(Handle hwnd) {
   };
   tell(previous, false);
   tell(hwnd, true);
+  if (Window* top = find(top_of(hwnd))) top->last_focus = hwnd;
   if (display) display->set_focus(hwnd);
   return previous;
 }
@@ -308,6 +309,12 @@ Handle WindowLayer::activate(Handle hwnd) {
   if (display && top != previous) {
     const Window* w = find(top);
     if (w && w->show_state != sw::HIDE) display->show(top, sw::SHOW);
+  }
+  // The window's own focus comes back with it.
+  if (top_of(focus) != top) {
+    const Window* w = find(top);
+    const Handle back = w && find(w->last_focus) && top_of(w->last_focus) == top ? w->last_focus : top;
+    set_focus(back);
   }
   return previous;
 }

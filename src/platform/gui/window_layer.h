@@ -53,6 +53,7 @@ struct Window {
   int show_state = sw::HIDE;
   bool enabled = true;
   bool dialog = false;                // the dialog manager serves it
+  Handle last_focus = 0;              // top-level windows: the focus it had last, back when activated
   std::vector<Handle> children;       // oldest first: the Z order and the tab order
   std::unique_ptr<ControlModel> control;  // the standard control classes
   // The picture of a top-level window's client area, when the layer keeps

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -57,6 +58,15 @@ class ViewFilter : public QObject {
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && view_) {
+      // Tab and Shift+Tab belong to the dialog manager, whatever the control
+      // would make of them: the window reports them as its own keys.
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        QCoreApplication::sendEvent(view_->window(), event);
+        return true;
+      }
+    }
     if (event->type() == QEvent::FocusIn) {
       report_(ViewInput(ViewInput::FOCUSED));
     } else if (event->type() == QEvent::MouseButtonPress && view_) {

@@ -43,7 +43,7 @@ void QtDisplay::screen(int& width, int& height, int& bits) {
 
 void QtDisplay::create_window(Handle hwnd, const WindowDesc& desc, const Surface* surface) {
   windows_[hwnd] = std::make_unique<QtWindow>(Poster{sink_, hwnd}, desc, surface);
-  windows_[hwnd]->setProperty("veskar_hwnd", static_cast<int>(hwnd));
+  windows_[hwnd]->report_activation(app_->interactive());
   std::erase(created_, hwnd);
   created_.push_back(hwnd);
 }

@@ -98,7 +98,7 @@ void QtWindow::moveEvent(QMoveEvent* event) {
 
 void QtWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && post_.sink)
+  if (event->type() == QEvent::ActivationChange && report_activation_ && isActiveWindow() && post_.sink)
     post_.sink->view_input(post_.hwnd, ViewInput(ViewInput::ACTIVATED));
   if (event->type() == QEvent::WindowStateChange) report_size();
 }

@@ -20,6 +20,9 @@ class QtWindow : public QWidget {
   // Puts the client area at (x, y) on the screen with the size w x h.
   // Reports neither the new size nor the new position.
   void place_client(int x, int y, int w, int h);
+  // Reports activation by the user (on a real display; off-screen the
+  // program alone decides which window is active).
+  void report_activation(bool on) { report_activation_ = on; }
   // Triggers the menu item with the command id; false when there is none.
   bool trigger_menu(uint16_t id);
 
@@ -41,6 +44,7 @@ class QtWindow : public QWidget {
 
   Poster post_;
   bool sizable_;
+  bool report_activation_ = false;
   QMenuBar* menu_ = nullptr;
   Canvas* canvas_;
   // What the program was last told (or set itself).
