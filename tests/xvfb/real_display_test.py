@@ -2,7 +2,8 @@
 """Runs one program on a real X display (Xvfb) and headless with a script,
 and checks that both runs show the same: the same standard output, the same
 picture of the main window at the end, and that the X server's own picture
-of the window (import -window root) matches what veskar drew; that PUTCLIP
+of the window (import -window root) matches what veskar drew; that a
+dialog's button clicked with xdotool reaches the program; that PUTCLIP
 reaches the X clipboard (read by xclip), and that a runtime error's box line
 reaches standard error while the box is open.
 
@@ -98,7 +99,14 @@ def main():
             wait_for(lambda: "Timer" in output(), "the key and the timer")
             subprocess.run(["xdotool", "mousemove", str(CLIENT_X + 30), str(CLIENT_Y + 40), "click", "1"],
                            env=xenv, check=True)
-            wait_for(lambda: "Klick" in output(), "the click")
+            wait_for(lambda: "Ablage" in output(), "the click")
+            # The dialog's button, clicked where the X server shows it.
+            dialog = subprocess.run(["xdotool", "search", "--sync", "--name", "Xvfb Dialog"], env=xenv,
+                                    capture_output=True, timeout=GUARD_SECONDS).stdout.split()[0].decode()
+            subprocess.run(["xdotool", "mousemove", "--window", dialog, "70", "35", "click", "1"], env=xenv,
+                           check=True)
+            wait_for(lambda: "Dialog" in output(), "the click on the dialog's button")
+            subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=xenv, check=True)
             time.sleep(0.3)  # let the X server show the last drawing
             subprocess.run(["import", "-window", "root", root_shot], env=xenv, check=True)
             subprocess.run(["xdotool", "key", "b"], env=xenv, check=True)
