@@ -235,7 +235,18 @@ int ui_message_box(Runtime& rt, std::string_view text, std::string_view caption,
       std::fflush(stderr);
     }
   }
-  if (d.interactive()) return d.message_box(cp1252::to_utf8(text), cp1252::to_utf8(caption), style, answer);
+  if (d.interactive()) {
+    // The box is a wait in the runtime's own loop: the program's windows
+    // go on recording what happens (timer ticks, repaints) until it closes.
+    u.layer.box_answer = 0;
+    if (d.open_box(cp1252::to_utf8(text), cp1252::to_utf8(caption), style, answer)) {
+      while (u.layer.box_answer == 0) {
+        d.process_events(250);
+        pump_messages(rt);
+      }
+      return u.layer.box_answer;
+    }
+  }
   return answer ? answer : StdioHost::default_answer(style);  // headless: the default button
 }
 

@@ -33,6 +33,17 @@ class Recorder : public MessageSink {
   }
   std::vector<std::pair<Handle, ViewInput>> inputs;
   void view_input(Handle hwnd, const ViewInput& input) override { inputs.emplace_back(hwnd, input); }
+  // The answer of the box that closed last, taken; 0 while none has.
+  int take_box_answer() {
+    for (auto it = inputs.rbegin(); it != inputs.rend(); ++it) {
+      if (it->second.kind == ViewInput::BOX_ANSWERED) {
+        const int id = it->second.value;
+        inputs.clear();
+        return id;
+      }
+    }
+    return 0;
+  }
   std::vector<std::string> take() {
     std::vector<std::string> out;
     for (const Message& m : log) out.push_back(show(m));
@@ -104,6 +115,17 @@ WindowDesc window(int x, int y, int w, int h, bool with_menu) {
   d.height = h;
   if (with_menu) d.menu = {{32767, "&Datei"}, {5, "Ende"}};
   return d;
+}
+
+// Opens a box and waits in a loop of our own, as the runtime does, until it
+// reports its answer.
+int answer_box(Display& display, Recorder& sink, const std::string& text, unsigned style, int scripted) {
+  if (!display.open_box(text, "Titel", style, scripted)) return -1;
+  for (int round = 0; round < 1000; ++round) {
+    if (const int id = sink.take_box_answer()) return id;
+    display.process_events(5);
+  }
+  return -2;
 }
 
 class QtDisplayTest : public ::testing::Test {
@@ -263,7 +285,7 @@ TEST_F(QtDisplayTest, MessageBoxesAnswerWithTheButtonIds) {
       {0x04, 2, 2},   // no such button: the answer as given
   };
   for (const auto& c : cases)
-    EXPECT_EQ(display_->message_box("Zeile 1\r\nZeile 2", "Titel", c.style, c.scripted), c.expected)
+    EXPECT_EQ(answer_box(*display_, sink_, "Zeile 1\r\nZeile 2", c.style, c.scripted), c.expected)
         << "style " << c.style << " answer " << c.scripted;
 }
 
@@ -286,7 +308,7 @@ TEST(QtDisplayStart, QtWritesNothingToStderr) {
       display->update(kWin, 0, 0, 50, 40);
       display->set_caret(kWin, 1, 1, 2, 10);
       display->process_events(0);
-      display->message_box("Hallo", "Titel", 0x40, 1);
+      answer_box(*display, sink, "Hallo", 0x40, 1);
     }
   }
   const std::string err = ::testing::internal::GetCapturedStderr();

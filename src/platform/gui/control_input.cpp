@@ -44,6 +44,10 @@ std::vector<Handle> WindowLayer::group_of(Handle control) {
 }
 
 void WindowLayer::view_input(Handle hwnd, const ViewInput& in) {
+  if (in.kind == ViewInput::BOX_ANSWERED) {
+    box_answer = in.value;
+    return;
+  }
   Window* w = find(hwnd);
   if (!w) return;
   if (in.kind == ViewInput::ACTIVATED) {
@@ -140,7 +144,8 @@ void WindowLayer::view_input(Handle hwnd, const ViewInput& in) {
       post(w->parent, message, static_cast<uint16_t>(in.value), make_long(static_cast<uint16_t>(in.position), hwnd));
       break;
     }
-    case ViewInput::ACTIVATED: break;
+    case ViewInput::ACTIVATED:
+    case ViewInput::BOX_ANSWERED: break;
   }
 }
 

@@ -27,6 +27,7 @@ struct ViewInput {
     FOCUSED,       // the control got the keyboard focus
     PRESSED,       // a mouse button went down on a control at (x, y) of its parent's client area
     ACTIVATED,     // a top-level window became the active one
+    BOX_ANSWERED,  // the open message box was closed with the button `value`
   };
   explicit ViewInput(Kind k = CLICK) : kind(k) {}
   Kind kind = CLICK;
@@ -141,11 +142,13 @@ class Display {
   virtual bool set_clipboard_text(const std::string& utf8) = 0;
   virtual bool clear_clipboard() = 0;
 
-  // A modal message box (UTF-8 texts, Windows style flags); returns the id
-  // of the pressed button. `scripted_answer` > 0 presses that button without
-  // waiting for the user.
-  virtual int message_box(const std::string& text, const std::string& caption, unsigned style,
-                          int scripted_answer) = 0;
+  // Opens a message box (UTF-8 texts, Windows style flags) over the
+  // program's windows without waiting: the caller waits in its own message
+  // loop until the box reports the pressed button's id as BOX_ANSWERED
+  // (window 0). `scripted_answer` > 0 presses that button at once. False
+  // when no box can be shown.
+  virtual bool open_box(const std::string& text, const std::string& caption, unsigned style,
+                        int scripted_answer) = 0;
   virtual void beep() = 0;
 
   // Plays one input step of a script as the system's own events, so that
@@ -184,9 +187,7 @@ class NullDisplay : public Display {
   bool clipboard_text(std::string&) override { return false; }
   bool set_clipboard_text(const std::string&) override { return false; }
   bool clear_clipboard() override { return false; }
-  int message_box(const std::string&, const std::string&, unsigned, int scripted_answer) override {
-    return scripted_answer;
-  }
+  bool open_box(const std::string&, const std::string&, unsigned, int) override { return false; }
   void beep() override {}
   bool inject(Handle, const ScriptStep&) override { return false; }
 

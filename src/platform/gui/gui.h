@@ -53,8 +53,9 @@ inline constexpr uint32_t make_long(uint16_t low, uint16_t high) {
 inline constexpr uint16_t low_word(uint32_t v) { return static_cast<uint16_t>(v & 0xFFFF); }
 inline constexpr uint16_t high_word(uint32_t v) { return static_cast<uint16_t>(v >> 16); }
 
-// Key messages from the display carry this bit of the second parameter
-// (unused by Windows) when Shift was held: the dialog manager's Shift+Tab.
+// The Tab key's messages from the display carry this bit of the second
+// parameter (unused by Windows) when Shift was held: the dialog manager's
+// Shift+Tab.
 inline constexpr uint32_t kShiftHeld = 0x02000000u;
 
 struct Message {

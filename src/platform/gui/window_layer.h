@@ -133,6 +133,8 @@ class WindowLayer : public MessageSink {
   Handle set_focus(Handle hwnd);
   Handle activate(Handle hwnd);
   Handle active = 0;
+  // The button that closed the last message box; 0 while it is open.
+  int box_answer = 0;
   // Scroll-bar controls: range and position, the position kept inside the range.
   void set_scroll_range(Handle hwnd, int min, int max);
   void set_scroll_pos(Handle hwnd, int pos);

@@ -39,8 +39,8 @@ class QtDisplay : public Display {
   bool clipboard_text(std::string& utf8) override;              // qt_services.cpp
   bool set_clipboard_text(const std::string& utf8) override;    // qt_services.cpp
   bool clear_clipboard() override;                              // qt_services.cpp
-  int message_box(const std::string& text, const std::string& caption, unsigned style,
-                  int scripted_answer) override;  // qt_message_box.cpp
+  bool open_box(const std::string& text, const std::string& caption, unsigned style,
+                int scripted_answer) override;  // qt_message_box.cpp
   void beep() override;
   bool inject(Handle hwnd, const ScriptStep& step) override;  // qt_inject.cpp
 
@@ -57,7 +57,8 @@ class QtDisplay : public Display {
   std::vector<Handle> created_;  // oldest first; the newest parents message boxes
   bool cursor_visible_ = true;
   Qt::MouseButtons injected_buttons_;
-  std::unique_ptr<QSocketNotifier> watched_;  // wakes the event loop for a host event
+  std::unique_ptr<QSocketNotifier> watched_;
+  QPointer<QWidget> box_;  // the open message box  // wakes the event loop for a host event
 };
 
 }  // namespace vk::gui::qt

@@ -39,7 +39,8 @@ void post_key(const Poster& post, const QKeyEvent& event) {
   const bool system = alt_only || vk == vkey::F10;
   uint32_t data = 1u | ((event.nativeScanCode() & 0xFFu) << 16);
   if (alt) data |= kAltDown;
-  if ((mods & Qt::ShiftModifier) || key == Qt::Key_Backtab) data |= kShiftHeld;
+  // Shift+Tab is the dialog manager's backwards move.
+  if (vk == vkey::TAB && ((mods & Qt::ShiftModifier) || key == Qt::Key_Backtab)) data |= kShiftHeld;
   if (event.isAutoRepeat()) data |= kWasDown;
   // A key without a virtual-key code (one Windows does not know, or a
   // character typed through an input method) posts only its character.

@@ -47,42 +47,59 @@ QMessageBox::Icon icon_of(unsigned style) {
 
 }  // namespace
 
-int QtDisplay::message_box(const std::string& text, const std::string& caption, unsigned style,
-                           int scripted_answer) {
+bool QtDisplay::open_box(const std::string& text, const std::string& caption, unsigned style, int scripted_answer) {
   const unsigned set = style & 0x0F;
   const std::vector<Button>& choices = kButtonSets[set < std::size(kButtonSets) ? set : 0];
   size_t def = (style >> 8) & 0x0F;
   if (def >= choices.size()) def = 0;
   size_t press = def;  // pressed by the script, or on a display nobody sees
+  MessageSink* sink = sink_;
+  auto answer = [sink](int id) {
+    ViewInput in(ViewInput::BOX_ANSWERED);
+    in.value = id;
+    if (sink) sink->view_input(0, in);
+  };
   if (scripted_answer > 0) {
     press = choices.size();
     for (size_t i = 0; i < choices.size(); ++i)
       if (choices[i].id == scripted_answer) press = i;
-    if (press == choices.size()) return scripted_answer;  // the box has no such button
+    if (press == choices.size()) {
+      // The box has no such button: the answer as given, without a box.
+      answer(scripted_answer);
+      return true;
+    }
   }
-
+  if (box_) delete box_.data();
   QWidget* parent = created_.empty() ? nullptr : window(created_.back());
-  QMessageBox box(parent);
-  box.setWindowTitle(box_text(caption));
-  box.setText(box_text(text));
-  box.setIcon(icon_of(style));
+  auto* box = new QMessageBox(parent);
+  box_ = box;
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::ApplicationModal);
+  box->setWindowTitle(box_text(caption));
+  box->setText(box_text(text));
+  box->setIcon(icon_of(style));
   std::vector<QPushButton*> buttons;
   size_t escape = choices.size();  // none
   for (const Button& b : choices) {
     // One role for all keeps the Windows order and lets Qt pick no escape button itself.
-    buttons.push_back(box.addButton(QString::fromUtf8(b.label), QMessageBox::ActionRole));
+    buttons.push_back(box->addButton(QString::fromUtf8(b.label), QMessageBox::ActionRole));
     if (b.id == kCancel || choices.size() == 1) escape = buttons.size() - 1;
   }
-  box.setDefaultButton(buttons[def]);
-  if (escape < choices.size()) box.setEscapeButton(buttons[escape]);
+  box->setDefaultButton(buttons[def]);
+  if (escape < choices.size()) box->setEscapeButton(buttons[escape]);
+  const int fallback = choices[escape < choices.size() ? escape : def].id;  // closed without a button
+  QObject::connect(box, &QDialog::finished, box, [box, buttons, choices, fallback, answer] {
+    int id = fallback;
+    for (size_t i = 0; i < buttons.size(); ++i)
+      if (box->clickedButton() == buttons[i]) id = choices[i].id;
+    answer(id);
+  });
+  box->open();
   if (scripted_answer > 0 || !interactive()) {
     QPushButton* target = buttons[press];
-    QTimer::singleShot(0, &box, [target] { target->click(); });
+    QTimer::singleShot(0, box, [target] { target->click(); });
   }
-  box.exec();
-  for (size_t i = 0; i < buttons.size(); ++i)
-    if (box.clickedButton() == buttons[i]) return choices[i].id;
-  return choices[escape < choices.size() ? escape : def].id;  // closed without a button
+  return true;
 }
 
 }  // namespace vk::gui::qt
