@@ -94,8 +94,8 @@ TEST(Errors, UnbuiltTokensEndTheRunNamingThem) {
   };
   const Case cases[] = {
       {line(stmt::STARTPRINT, "\"Bericht\""), "Noch nicht verfügbar: STARTPRINT"},
-      {line(stmt::EXPRESSION, std::string("@") + char(fn::CREATEDIALOG) + "1,2,\"X\")"),
-       "Noch nicht verfügbar: @CREATEDIALOG"},
+      {line(stmt::EXPRESSION, std::string("@") + char(fn::EDITDIALOG) + "1,2,\"X\")"),
+       "Noch nicht verfügbar: @EDITDIALOG"},
       {line(stmt::PRINT, std::string("%") + char(sysv::FONT)), "Noch nicht verfügbar: %FONT"},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 // The window layer: handles are not given out again at once, messages go to
-// their window's procedure, timers tick once per interval and fold missed
-// ticks into one.
+// their window's procedure, destroying a window takes its children and owned
+// windows, the dialog manager's Tab order and radio groups, timers tick once
+// per interval and fold missed ticks into one.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -46,6 +47,69 @@ TEST(WindowLayer, WindowsGetTheirMessages) {
   EXPECT_EQ(seen.messages.back().message, wm::DESTROY);
   EXPECT_EQ(layer.find(h), nullptr);
   EXPECT_TRUE(layer.top_level().empty());
+}
+
+TEST(WindowLayer, DestroyingAWindowTakesItsChildrenAndOwnedWindows) {
+  WindowLayer layer;
+  Seen seen;
+  layer.register_class(WindowClass{"TEST", record, &seen, false});
+  const Handle top = layer.create_window("TEST", "Haupt", 0, 0, 0, 200, 100, 0, false);
+  const Handle owned = layer.create_window("TEST", "Dialog", ws::POPUP, 0, 0, 50, 50, top, false);
+  const Handle button = layer.create_window("BUTTON", "OK", ws::CHILD, 1, 1, 10, 10, top, false, 1000);
+  const Handle group = layer.create_window("BUTTON", "G", ws::CHILD, 1, 1, 10, 10, top, false, 1001);
+  const Handle inner = layer.create_window("STATIC", "x", ws::CHILD, 1, 1, 5, 5, group, false, 0);
+  // A child window needs a live parent.
+  EXPECT_EQ(layer.create_window("BUTTON", "x", ws::CHILD, 0, 0, 1, 1, 0, false, 1), 0);
+  EXPECT_EQ(layer.child_by_id(top, 1000), button);
+  EXPECT_EQ(layer.top_of(inner), top);
+  layer.set_focus(inner);
+  layer.destroy_window(top);
+  for (Handle h : {top, owned, button, group, inner}) EXPECT_FALSE(layer.is_window(h)) << h;
+  EXPECT_EQ(layer.focus, 0);
+  EXPECT_TRUE(layer.top_level().empty());
+  // Each window had its destruction message, the parent first.
+  int destroyed = 0;
+  for (const Message& m : seen.messages) destroyed += m.message == wm::DESTROY;
+  EXPECT_EQ(destroyed, 2);
+  EXPECT_EQ(layer.send(button, cm::GETTEXTLENGTH, 0, 0), 0);
+  // The freed handles are not given out again at once.
+  for (int i = 0; i < 20; ++i) {
+    const Handle h = layer.new_handle();
+    for (Handle old : {top, owned, button, group, inner}) EXPECT_NE(h, old);
+  }
+}
+
+TEST(WindowLayer, TabStopsAndRadioGroups) {
+  WindowLayer layer;
+  Seen seen;
+  layer.register_class(WindowClass{"TEST", record, &seen, false});
+  const Handle d = layer.create_window("TEST", "Dialog", ws::POPUP, 0, 0, 100, 100, 0, false);
+  const uint32_t child = ws::CHILD | ws::VISIBLE;
+  const Handle a = layer.create_window("EDIT", "", child | ws::TABSTOP, 0, 0, 9, 9, d, false, 10);
+  const Handle label = layer.create_window("STATIC", "", child, 0, 0, 9, 9, d, false, 0);
+  const Handle r1 = layer.create_window("BUTTON", "1", child | ws::TABSTOP | ws::GROUP | bs::AUTORADIOBUTTON, 0, 0, 9, 9, d, false, 11);
+  const Handle r2 = layer.create_window("BUTTON", "2", child | bs::AUTORADIOBUTTON, 0, 0, 9, 9, d, false, 12);
+  const Handle b = layer.create_window("BUTTON", "OK", child | ws::TABSTOP | ws::GROUP, 0, 0, 9, 9, d, false, 1);
+  EXPECT_EQ(layer.next_tab_stop(d, a, false), r1);
+  EXPECT_EQ(layer.next_tab_stop(d, b, false), a);  // wraps
+  EXPECT_EQ(layer.next_tab_stop(d, a, true), b);
+  layer.enable_window(r1, false);
+  EXPECT_EQ(layer.next_tab_stop(d, a, false), b);  // disabled controls are passed by
+  layer.enable_window(r1, true);
+  EXPECT_EQ(layer.group_of(r2), (std::vector<Handle>{r1, r2}));
+  EXPECT_EQ(layer.group_of(a), (std::vector<Handle>{a, label}));
+  // A click on an automatic radio button checks it and clears the others of its group.
+  layer.send(r1, cm::BM_SETCHECK, 1, 0);
+  layer.view_input(r2, ViewInput(ViewInput::CLICK));
+  EXPECT_EQ(layer.send(r1, cm::BM_GETCHECK, 0, 0), 0);
+  EXPECT_EQ(layer.send(r2, cm::BM_GETCHECK, 0, 0), 1);
+  EXPECT_EQ(layer.focus, r2);
+  // Its parent hears of it: WM_COMMAND with the id, the handle and BN_CLICKED.
+  Message m, last;
+  while (layer.next_message(m)) last = m;
+  EXPECT_EQ(last.message, wm::COMMAND);
+  EXPECT_EQ(last.wparam, 12);
+  EXPECT_EQ(last.lparam, make_long(r2, notify::BN_CLICKED));
 }
 
 TEST(WindowLayer, TimersTickOncePerIntervalAndFoldMissedTicks) {

@@ -11,7 +11,8 @@ namespace vk::gui {
 void Window::client_rect(int& cx, int& cy, int& cw, int& ch) const {
   int border = kThinBorder, top = 0;
   if (style & ws::THICKFRAME) border = kSizingBorder;
-  if ((style & ws::CAPTION) == ws::CAPTION) top += kCaptionHeight;
+  // Overlapped windows always have a caption; pop-ups (dialogs) when they ask for one.
+  if ((style & ws::CAPTION) == ws::CAPTION || !(style & (ws::POPUP | ws::CHILD))) top += kCaptionHeight;
   if (style & ws::CHILD) border = 0;
   if (has_menu) top += kMenuHeight;
   cx = x + border;
