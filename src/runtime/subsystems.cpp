@@ -15,6 +15,7 @@
 #include "runtime/program_image.h"
 #include "runtime/startup.h"
 #include "ui/controls.h"
+#include "ui/dde_client.h"
 #include "ui/ui_state.h"
 
 namespace vk {
@@ -23,7 +24,9 @@ void make_subsystems(Runtime& rt) {
   // The windows first, so they go last: the window stays until everything
   // the program had open is written out and closed.
   rt.subsystems.add(std::make_unique<Ui>());
+  // The records of the windows subsystem beside the main window's, gone before it.
   rt.subsystems.add(std::make_unique<Controls>());
+  rt.subsystems.add(std::make_unique<Dde>());
   // The drawing state owns only its own paint surface.
   rt.subsystems.add(std::make_unique<Drawing>());
   // Files before tables: open tables are closed while the files still stand.

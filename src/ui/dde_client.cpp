@@ -21,14 +21,14 @@ std::string upper(std::string s) {
   return s;
 }
 
-uint16_t add_atom(Ui& u, const std::string& s) {
+uint16_t add_atom(Dde& u, const std::string& s) {
   for (size_t i = 0; i < u.atoms.size(); ++i)
     if (upper(u.atoms[i]) == upper(s)) return static_cast<uint16_t>(kFirstAtom + i);
   u.atoms.push_back(s);
   return static_cast<uint16_t>(kFirstAtom + u.atoms.size() - 1);
 }
 
-std::string atom_name(const Ui& u, uint16_t atom) {
+std::string atom_name(const Dde& u, uint16_t atom) {
   const size_t i = static_cast<size_t>(atom - kFirstAtom);
   return atom >= kFirstAtom && i < u.atoms.size() ? u.atoms[i] : std::string();
 }
@@ -36,20 +36,21 @@ std::string atom_name(const Ui& u, uint16_t atom) {
 int32_t server_proc(void* ctx, gui::Handle hwnd, uint16_t message, uint16_t wparam, uint32_t lparam) {
   Runtime& rt = *static_cast<Runtime*>(ctx);
   Ui& u = ui(rt);
+  Dde& x = dde(rt);
   size_t index = 0;
-  while (index < u.dde_server_windows.size() && u.dde_server_windows[index] != hwnd) ++index;
-  if (index == u.dde_server_windows.size()) return 0;
-  const auto& [application, topic] = u.dde_servers[index];
+  while (index < x.server_windows.size() && x.server_windows[index] != hwnd) ++index;
+  if (index == x.server_windows.size()) return 0;
+  const auto& [application, topic] = x.servers[index];
   switch (message) {
     case gui::wm::DDE_INITIATE: {
-      const std::string a = atom_name(u, gui::low_word(lparam)), t = atom_name(u, gui::high_word(lparam));
+      const std::string a = atom_name(x, gui::low_word(lparam)), t = atom_name(x, gui::high_word(lparam));
       if ((a.empty() || upper(a) == upper(application)) && (t.empty() || upper(t) == upper(topic))) {
         u.layer.post(wparam, gui::wm::DDE_ACK, hwnd, lparam);
       }
       break;
     }
     case gui::wm::DDE_EXECUTE: {
-      const auto& blocks = u.dde_blocks;
+      const auto& blocks = x.blocks;
       const auto it = blocks.find(gui::high_word(lparam));
       const std::string command = it == blocks.end() ? std::string() : it->second;
       std::fprintf(stderr, "DDE %s|%s: %s\n", application.c_str(), topic.c_str(), cp1252::to_utf8(command).c_str());
@@ -83,7 +84,7 @@ void stmt_ddeinitiate(Runtime& rt) {
   scan_argument(rt, SEP_REST, EXPECT_TEXT);
   const std::string topic(rt.in.r.text().view());
   Ui& u = ui(rt);
-  const uint16_t a = add_atom(u, application), t = add_atom(u, topic);
+  const uint16_t a = add_atom(dde(rt), application), t = add_atom(dde(rt), topic);
   const std::vector<gui::Handle> windows = u.layer.top_level();
   for (gui::Handle w : windows) {
     if (w != ui(rt).ev.main_window) u.layer.send(w, gui::wm::DDE_INITIATE, ui(rt).ev.main_window, gui::make_long(a, t));
@@ -95,12 +96,12 @@ void stmt_ddeexecute(Runtime& rt) {
   scan_argument(rt, SEP_REST, EXPECT_TEXT);
   Ui& u = ui(rt);
   const gui::Handle block = u.layer.new_handle();
-  u.dde_blocks[block] = std::string(rt.in.r.text().view());
+  dde(rt).blocks[block] = std::string(rt.in.r.text().view());
   if (u.layer.find(ui(rt).ev.dde_partner)) {
     u.layer.post(ui(rt).ev.dde_partner, gui::wm::DDE_EXECUTE, ui(rt).ev.main_window, gui::make_long(block, block));
     wait_for_answer(rt);
   }
-  u.dde_blocks.erase(block);
+  dde(rt).blocks.erase(block);
   u.layer.free_handle(block);
 }
 
@@ -112,6 +113,8 @@ void stmt_ddeterminate(Runtime& rt) {
 
 }  // namespace
 
+Dde& dde(Runtime& rt) { return rt.subsystems.get<Dde>(); }
+
 void add_dde_server(Runtime& rt, const std::string& application, const std::string& topic) {
   Ui& u = ui(rt);
   gui::WindowClass c;
@@ -119,8 +122,8 @@ void add_dde_server(Runtime& rt, const std::string& application, const std::stri
   c.proc = server_proc;
   c.ctx = &rt;
   u.layer.register_class(c);
-  u.dde_servers.emplace_back(application, topic);
-  u.dde_server_windows.push_back(
+  dde(rt).servers.emplace_back(application, topic);
+  dde(rt).server_windows.push_back(
       u.layer.create_window(c.name, application + "|" + topic, gui::ws::POPUP, 0, 0, 0, 0, 0, false));
 }
 

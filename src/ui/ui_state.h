@@ -109,12 +109,6 @@ struct Ui : Subsystem {
 
   Console console;
 
-  // Data exchange: atoms and the in-process servers.
-  std::vector<std::string> atoms;  // atom n is atoms[n - 0xC000]
-  std::vector<std::pair<std::string, std::string>> dde_servers;  // application, topic
-  std::vector<gui::Handle> dde_server_windows;
-  std::map<uint16_t, std::string> dde_blocks;  // shared memory handed over with an execute
-
   // The run's own clipboard (code page 1252) while the display has none.
   std::optional<std::string> clipboard;
 
