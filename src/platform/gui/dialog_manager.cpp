@@ -1,6 +1,7 @@
 // The dialog manager's keys: Tab and Shift+Tab over the tab stops, Enter on
 // a focused push button or as the OK command, Escape as the Cancel command,
-// the arrow keys inside a group of radio buttons. Their key-up and
+// the arrow keys inside a group of radio buttons, Alt and a letter marked
+// with "&" in a control's text. Their key-up and
 // character messages are used up with them.
 #include <algorithm>
 
@@ -19,7 +20,41 @@ bool is_push_button(const Window* w) {
   return type == bs::PUSHBUTTON || type == bs::DEFPUSHBUTTON;
 }
 
+// The letter after a single "&" of a control's text, upper case; 0 when none.
+uint8_t mnemonic_of(const std::string& text) {
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    const auto c = static_cast<uint8_t>(text[i + 1]);
+    return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c;
+  }
+  return 0;
+}
+
 }  // namespace
+
+bool WindowLayer::dialog_mnemonic(Handle dialog, uint8_t key) {
+  const Window* d = find(dialog);
+  if (!d) return false;
+  const std::vector<Handle> children = d->children;
+  for (Handle h : children) {
+    Window* w = find(h);
+    if (!usable(w) || !w->control || mnemonic_of(w->title) != key) continue;
+    const bool button = w->control->kind == ControlKind::BUTTON && (w->style & bs::TYPE_MASK) != bs::GROUPBOX;
+    if (button) {
+      // The button is pressed as a click would.
+      view_input(h, ViewInput(ViewInput::CLICK));
+    } else if (const Handle next = next_tab_stop(dialog, h, false)) {
+      // A label or group box hands the focus to the control after it.
+      set_focus(next);
+    }
+    return true;
+  }
+  return false;
+}
 
 Handle WindowLayer::next_tab_stop(Handle dialog, Handle from, bool backwards) {
   const Window* d = find(dialog);
@@ -37,8 +72,23 @@ Handle WindowLayer::next_tab_stop(Handle dialog, Handle from, bool backwards) {
 }
 
 bool WindowLayer::dialog_message(Handle dialog, const Message& m) {
-  if (m.message != wm::KEYDOWN && m.message != wm::KEYUP && m.message != wm::CHAR) return false;
   if (top_of(m.hwnd) != dialog) return false;
+  // Alt and a letter: the control whose text marks it with "&".
+  if (m.message == wm::SYSKEYDOWN) {
+    const auto key = static_cast<uint8_t>(m.wparam);
+    const bool letter = (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
+    return letter && dialog_mnemonic(dialog, key);
+  }
+  if (m.message == wm::SYSCHAR) {
+    uint8_t c = static_cast<uint8_t>(m.wparam);
+    if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
+    const Window* d = find(dialog);
+    if (!d) return false;
+    for (Handle h : d->children)
+      if (const Window* w = find(h); usable(w) && w->control && mnemonic_of(w->title) == c) return true;
+    return false;
+  }
+  if (m.message != wm::KEYDOWN && m.message != wm::KEYUP && m.message != wm::CHAR) return false;
   const bool down = m.message == wm::KEYDOWN;
   uint8_t key = static_cast<uint8_t>(m.wparam);
   if (m.message == wm::CHAR) {

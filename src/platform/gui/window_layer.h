@@ -148,6 +148,10 @@ class WindowLayer : public MessageSink {
   // Shift+Tab, Enter, Escape, the arrow keys in groups of radio buttons.
   // True when the message was one of them (dialog_manager.cpp).
   bool dialog_message(Handle dialog, const Message& m);
+  // Alt and a letter in a dialog: presses the button whose text marks the
+  // letter with "&", or focuses the control after such a label. False when
+  // no control is marked with it.
+  bool dialog_mnemonic(Handle dialog, uint8_t key);
   // The next (or previous) child with the tab-stop style that is visible and
   // enabled, after `from`; 0 when there is none.
   Handle next_tab_stop(Handle dialog, Handle from, bool backwards);

@@ -60,9 +60,12 @@ class ViewFilter : public QObject {
   bool eventFilter(QObject*, QEvent* event) override {
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && view_) {
       // Tab and Shift+Tab belong to the dialog manager, whatever the control
-      // would make of them: the window reports them as its own keys.
-      const int key = static_cast<QKeyEvent*>(event)->key();
-      if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+      // would make of them, and so do keys held with Alt (system keys, which
+      // controls never type): the window reports them as its own keys.
+      const auto* k = static_cast<QKeyEvent*>(event);
+      const int key = k->key();
+      const bool system = (k->modifiers() & Qt::AltModifier) && !(k->modifiers() & Qt::ControlModifier);
+      if (key == Qt::Key_Tab || key == Qt::Key_Backtab || system) {
         QCoreApplication::sendEvent(view_->window(), event);
         return true;
       }
