@@ -27,6 +27,7 @@
 #include "sys/profiles.h"
 #include "sys/serial_ports.h"
 #include "ui/controls.h"
+#include "ui/menus.h"
 #include "ui/clipboard.h"
 #include "ui/console.h"
 #include "ui/dde_client.h"
@@ -96,6 +97,7 @@ Dispatch build() {
   install_window_functions(d);
   install_list_functions(d);
   install_dialog_windows(d);
+  install_menus(d);
   install_draw_vocabulary(d);
   install_bitmap_vocabulary(d);
   install_icon_vocabulary(d);

@@ -16,6 +16,7 @@
 #include "runtime/startup.h"
 #include "ui/controls.h"
 #include "ui/dde_client.h"
+#include "ui/menus.h"
 #include "ui/ui_state.h"
 
 namespace vk {
@@ -27,6 +28,7 @@ void make_subsystems(Runtime& rt) {
   // The records of the windows subsystem beside the main window's, gone before it.
   rt.subsystems.add(std::make_unique<Controls>());
   rt.subsystems.add(std::make_unique<Dde>());
+  rt.subsystems.add(std::make_unique<Menus>());
   // The drawing state owns only its own paint surface.
   rt.subsystems.add(std::make_unique<Drawing>());
   // Files before tables: open tables are closed while the files still stand.

@@ -87,6 +87,7 @@ const char* wait_name(WaitFor what) {
     case WaitFor::EVENT: return "an event";
     case WaitFor::LINE: return "a typed line";
     case WaitFor::ACKNOWLEDGEMENT: return "a data exchange partner";
+    case WaitFor::POPUP_MENU: return "a choice from the pop-up menu";
   }
   return "input";
 }
@@ -102,6 +103,8 @@ const char* wait_name(WaitFor what) {
 void play_step(Runtime& rt, WaitFor what) {
   Ui& u = ui(rt);
   const gui::ScriptStep& step = u.options.script[u.script_pos];
+  if (what == WaitFor::POPUP_MENU && step.kind != gui::ScriptStep::POPUP && step.is_input())
+    script_mismatch(rt, step, "a pop-up menu waits for a choice (popup ID or popup cancel)");
   switch (step.kind) {
     case gui::ScriptStep::ANSWER:
       script_mismatch(rt, step, std::string("no message box is open; the program waits for ") + wait_name(what));
@@ -116,6 +119,11 @@ void play_step(Runtime& rt, WaitFor what) {
       if (!write_screenshot(rt, step.path, error)) script_mismatch(rt, step, "no snapshot: " + error);
       return;
     }
+    case gui::ScriptStep::POPUP:
+      if (what != WaitFor::POPUP_MENU) script_mismatch(rt, step, std::string("no pop-up menu is open; the program waits for ") + wait_name(what));
+      ++u.script_pos;
+      if (!ui_display(rt).inject(0, step)) script_mismatch(rt, step, "the pop-up menu has no such command");
+      return;
     case gui::ScriptStep::WINDOWSHOT: {
       ++u.script_pos;
       std::string error;

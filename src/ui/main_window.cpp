@@ -42,7 +42,6 @@ gui::WindowDesc describe_window(const gui::Window& w) {
   d.popup = (w.style & gui::ws::POPUP) != 0;
   d.sizable = (w.style & gui::ws::THICKFRAME) != 0;
   d.dialog = w.dialog;
-  if (w.has_menu) d.menu.emplace_back(kEmptyMenuCommand, "\u00A9");
   return d;
 }
 
@@ -101,6 +100,12 @@ void ensure_console(Runtime& rt) {
   const gui::Handle h = u.layer.create_window("FENSTER", std::string(u.title.view()), style, 0, 0,
                                               u.screen_width, u.screen_height, 0, has_menu);
   ui(rt).ev.main_window = h;
+  // The menu bar "LEER": one item "©" (code page 1252) with its own id.
+  if (has_menu) {
+    const gui::Handle bar = u.layer.create_menu(false);
+    u.layer.append_menu(bar, 0, kEmptyMenuCommand, "\xA9");
+    u.layer.find(h)->menu = bar;
+  }
   u.window_dc.handle = u.layer.new_handle();
   u.memory_dc.handle = u.layer.new_handle();
   // A timer set before the window existed now ticks for it.

@@ -113,7 +113,10 @@ WindowDesc window(int x, int y, int w, int h, bool with_menu) {
   d.y = y;
   d.width = w;
   d.height = h;
-  if (with_menu) d.menu = {{32767, "&Datei"}, {5, "Ende"}};
+  if (with_menu) {
+    d.menu_bar = true;
+    d.menu = {MenuEntry{0, 32767, "&Datei", {}}, MenuEntry{0, 5, "Ende", {}}};
+  }
   return d;
 }
 

@@ -48,6 +48,10 @@ void WindowLayer::view_input(Handle hwnd, const ViewInput& in) {
     box_answer = in.value;
     return;
   }
+  if (in.kind == ViewInput::POPUP_CLOSED) {
+    popup_result = in.value;
+    return;
+  }
   Window* w = find(hwnd);
   if (!w) return;
   if (in.kind == ViewInput::ACTIVATED) {
@@ -145,7 +149,8 @@ void WindowLayer::view_input(Handle hwnd, const ViewInput& in) {
       break;
     }
     case ViewInput::ACTIVATED:
-    case ViewInput::BOX_ANSWERED: break;
+    case ViewInput::BOX_ANSWERED:
+    case ViewInput::POPUP_CLOSED: break;
   }
 }
 

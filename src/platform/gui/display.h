@@ -11,6 +11,7 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/event_script.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/menus.h"
 #include "platform/gui/surface.h"
 
 namespace vk::gui {
@@ -28,6 +29,7 @@ struct ViewInput {
     PRESSED,       // a mouse button went down on a control at (x, y) of its parent's client area
     ACTIVATED,     // a top-level window became the active one
     BOX_ANSWERED,  // the open message box was closed with the button `value`
+    POPUP_CLOSED,  // the open pop-up menu closed; `value` the chosen command id, 0 for none
   };
   explicit ViewInput(Kind k = CLICK) : kind(k) {}
   Kind kind = CLICK;
@@ -73,8 +75,8 @@ struct WindowDesc {
   bool popup = false;         // no caption, no frame
   bool sizable = true;
   bool dialog = false;        // a dialog's frame: not sizable, grey face
-  // Menu bar items (command id, UTF-8 text); empty: no menu bar.
-  std::vector<std::pair<uint16_t, std::string>> menu;
+  bool menu_bar = false;      // the window has a menu bar (maybe still empty)
+  std::vector<MenuEntry> menu;  // its items
 };
 
 struct DisplayOptions {
@@ -107,6 +109,12 @@ class Display {
   // the parts `what` (changed:: bits) names.
   virtual void create_control(Handle hwnd, Handle parent, const ControlView& view) = 0;
   virtual void update_control(Handle hwnd, const ControlView& view, unsigned what) = 0;
+  // Replaces a window's menu bar (`bar` false: none).
+  virtual void set_menu(Handle hwnd, bool bar, const std::vector<MenuEntry>& items) = 0;
+  // Opens a pop-up menu at (x, y) of the window's client area without
+  // waiting: its closing comes back as POPUP_CLOSED (window 0) with the
+  // chosen command. False when no menu can be shown.
+  virtual bool open_popup(Handle hwnd, int x, int y, const std::vector<MenuEntry>& items) = 0;
   // Gives the view of a window or control the keyboard focus.
   virtual void set_focus(Handle hwnd) = 0;
   // The picture of a top-level window's client area as a user sees it,
@@ -173,6 +181,8 @@ class NullDisplay : public Display {
   void create_control(Handle, Handle, const ControlView&) override {}
   void update_control(Handle, const ControlView&, unsigned) override {}
   void set_focus(Handle) override {}
+  void set_menu(Handle, bool, const std::vector<MenuEntry>&) override {}
+  bool open_popup(Handle, int, int, const std::vector<MenuEntry>&) override { return false; }
   bool window_picture(Handle, std::vector<uint32_t>&, int&, int&) override { return false; }
   void set_surface(Handle, const Surface*) override {}
   void set_title(Handle, const std::string&) override {}

@@ -187,6 +187,14 @@ bool parse_event_script(const std::string& text, std::vector<ScriptStep>& steps,
         std::istringstream number(rest);
         ok = read_int(number, step.index) && step.index >= 0;
       }
+    } else if (verb == "popup") {
+      step.kind = ScriptStep::POPUP;
+      std::string word;
+      ok = static_cast<bool>(in >> word);
+      if (ok && lower(word) != "cancel") {
+        std::istringstream number(word);
+        ok = read_int(number, step.value) && step.value > 0;
+      }
     } else if (verb == "windowshot") {
       step.kind = ScriptStep::WINDOWSHOT;
       std::string rest;

@@ -15,6 +15,7 @@ struct ScriptStep {
     // drag its thumb to `index`, give it the focus.
     PUSH, CHECK, SELECT, SCROLL, FOCUS,
     WINDOWSHOT,  // the active window's picture (or the window `value`) to `path`
+    POPUP,       // choose the command `value` of the open pop-up menu (0: close it)
   };
   Kind kind = KEY;
   int line = 0;              // line of the script, for diagnostics

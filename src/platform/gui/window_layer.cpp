@@ -120,7 +120,12 @@ void WindowLayer::show_control(Window& w) {
 }
 
 void WindowLayer::show_top_level(Handle hwnd, const WindowDesc& desc, const Surface* surface) {
-  if (display && find(hwnd)) display->create_window(hwnd, desc, surface);
+  const Window* w = find(hwnd);
+  if (!display || !w) return;
+  WindowDesc shown = desc;
+  shown.menu_bar = w->menu != 0;
+  shown.menu = menu_entries(w->menu);
+  display->create_window(hwnd, shown, surface);
 }
 
 void WindowLayer::sync_views() {
@@ -155,6 +160,8 @@ void WindowLayer::destroy_one(Handle hwnd) {
   if ((w->style & ws::CHILD)) {
     if (Window* p = find(w->parent)) std::erase(p->children, hwnd);
   }
+  // Its menu bar goes with it.
+  const Handle menu = w->menu;
   windows_.erase(hwnd);
   z_order_.erase(std::remove(z_order_.begin(), z_order_.end(), hwnd), z_order_.end());
   timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
@@ -162,6 +169,7 @@ void WindowLayer::destroy_one(Handle hwnd) {
   if (focus == hwnd) focus = 0;
   if (active == hwnd) active = 0;
   free_handle(hwnd);
+  destroy_menu(menu);
 }
 
 Window* WindowLayer::find(Handle hwnd) {

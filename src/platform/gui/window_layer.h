@@ -13,6 +13,7 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/display.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/menus.h"
 #include "platform/gui/surface.h"
 
 namespace vk::gui {
@@ -54,6 +55,7 @@ struct Window {
   bool enabled = true;
   bool dialog = false;                // the dialog manager serves it
   Handle last_focus = 0;              // top-level windows: the focus it had last, back when activated
+  Handle menu = 0;                    // its menu bar
   std::vector<Handle> children;       // oldest first: the Z order and the tab order
   std::unique_ptr<ControlModel> control;  // the standard control classes
   // The picture of a top-level window's client area, when the layer keeps
@@ -135,6 +137,26 @@ class WindowLayer : public MessageSink {
   Handle active = 0;
   // The button that closed the last message box; 0 while it is open.
   int box_answer = 0;
+  // The command chosen from the last pop-up menu (0: none); -1 while it is open.
+  int popup_result = 0;
+
+  // Menus (menus.cpp). Items are found by command id in a menu and the
+  // drop-down menus under it; each call answers false when the menu or the
+  // item does not exist.
+  Handle create_menu(bool popup);
+  bool is_menu(Handle menu) const { return menus_.count(menu) != 0; }
+  bool append_menu(Handle menu, uint16_t flags, uint16_t id, const std::string& text, Handle submenu = 0);
+  bool insert_menu_item(Handle menu, uint16_t before, uint16_t flags, uint16_t id, const std::string& text);
+  bool check_menu_item(Handle menu, uint16_t id, bool checked);
+  bool enable_menu_item(Handle menu, uint16_t id, uint16_t state);
+  bool remove_menu_item(Handle menu, uint16_t id);
+  // Destroys a menu and the drop-down menus under it.
+  void destroy_menu(Handle menu);
+  std::vector<MenuEntry> menu_entries(Handle menu);
+  // Gives a window a menu bar (0: none); the client area follows.
+  void set_window_menu(Handle hwnd, Handle menu);
+  // Shows the window's menu bar as it is now.
+  void draw_menu_bar(Handle hwnd);
   // Scroll-bar controls: range and position, the position kept inside the range.
   void set_scroll_range(Handle hwnd, int min, int max);
   void set_scroll_pos(Handle hwnd, int pos);
@@ -192,6 +214,8 @@ class WindowLayer : public MessageSink {
   std::map<Handle, int> live_;  // handle -> kind (1 window, 2 other)
   std::map<std::string, WindowClass> classes_;
   std::map<Handle, Window> windows_;
+  std::map<Handle, Menu> menus_;
+  Menu::Item* find_item(Handle menu, uint16_t id, Handle* owner, int depth = 0);
   std::vector<Handle> z_order_;
   std::deque<Message> queue_;
   std::vector<Timer> timers_;

@@ -25,6 +25,8 @@ class QtDisplay : public Display {
   void create_control(Handle hwnd, Handle parent, const ControlView& view) override;  // qt_display_controls.cpp
   void update_control(Handle hwnd, const ControlView& view, unsigned what) override;   // qt_display_controls.cpp
   void set_focus(Handle hwnd) override;                                               // qt_display_controls.cpp
+  void set_menu(Handle hwnd, bool bar, const std::vector<MenuEntry>& items) override;  // qt_popup.cpp
+  bool open_popup(Handle hwnd, int x, int y, const std::vector<MenuEntry>& items) override;  // qt_popup.cpp
   bool window_picture(Handle hwnd, std::vector<uint32_t>& pixels, int& width, int& height) override;                            // qt_display_controls.cpp
   void set_surface(Handle hwnd, const Surface* surface) override;
   void set_title(Handle hwnd, const std::string& title) override;
@@ -58,7 +60,9 @@ class QtDisplay : public Display {
   bool cursor_visible_ = true;
   Qt::MouseButtons injected_buttons_;
   std::unique_ptr<QSocketNotifier> watched_;
-  QPointer<QWidget> box_;  // the open message box  // wakes the event loop for a host event
+  QPointer<QWidget> box_;  // the open message box
+  QPointer<QWidget> popup_;  // the open pop-up menu
+  bool inject_popup(const ScriptStep& step);  // qt_popup.cpp  // wakes the event loop for a host event
 };
 
 }  // namespace vk::gui::qt

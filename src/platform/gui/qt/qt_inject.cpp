@@ -43,6 +43,7 @@ void QtDisplay::send_mouse(QtWindow* w, QEvent::Type type, const ScriptStep& ste
 }
 
 bool QtDisplay::inject(Handle hwnd, const ScriptStep& step) {
+  if (step.kind == ScriptStep::POPUP) return inject_popup(step);
   if (step.on_control()) {
     QWidget* c = control(hwnd);
     return c && inject_control(c, step);

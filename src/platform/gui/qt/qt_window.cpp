@@ -13,18 +13,9 @@ QtWindow::QtWindow(const Poster& post, const WindowDesc& desc, const Surface* su
       post_(post),
       sizable_(desc.sizable && !desc.popup && !desc.dialog) {
   setWindowTitle(QString::fromUtf8(desc.title.data(), static_cast<qsizetype>(desc.title.size())));
-  if (!desc.menu.empty()) {
-    menu_ = new QMenuBar(this);
-    menu_->setNativeMenuBar(false);  // in the window, where the client area is measured from
-    for (const auto& [id, text] : desc.menu) {
-      QAction* action = menu_->addAction(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-      action->setData(static_cast<int>(id));
-      const uint16_t command = id;
-      connect(action, &QAction::triggered, this, [this, command] { post_(wm::COMMAND, command, 0); });
-    }
-  }
   canvas_ = new Canvas(this, post_, surface);
   setFocusProxy(canvas_);
+  if (desc.menu_bar) set_menu(true, desc.menu);
   place_client(desc.x, desc.y, desc.width, desc.height);
 }
 
@@ -51,15 +42,30 @@ void QtWindow::place_client(int x, int y, int w, int h) {
   lay_out();  // a hidden window gets its resize event only when shown
 }
 
+void QtWindow::set_menu(bool bar, const std::vector<MenuEntry>& items) {
+  if (!bar) {
+    delete menu_;
+    menu_ = nullptr;
+  } else {
+    if (!menu_) {
+      menu_ = new QMenuBar(this);
+      menu_->setNativeMenuBar(false);  // in the window, where the client area is measured from
+      menu_->show();
+    }
+    menu_->clear();
+    const Poster post = post_;
+    fill_menu(menu_, items, [post](uint16_t id) { post(wm::COMMAND, id, 0); });
+  }
+  lay_out();
+}
+
 bool QtWindow::trigger_menu(uint16_t id) {
   if (!menu_) return false;
-  for (QAction* action : menu_->actions()) {
-    if (action->data().toInt() == id) {
-      action->trigger();
-      return true;
-    }
-  }
-  return false;
+  QAction* action = find_action(menu_, id);
+  if (!action) return false;
+  // A greyed item is chosen in vain: it sends no command.
+  if (action->isEnabled()) action->trigger();
+  return true;
 }
 
 void QtWindow::lay_out() {

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "platform/gui/qt/qt_canvas.h"
+#include "platform/gui/qt/qt_menus.h"
 
 namespace vk::gui::qt {
 
@@ -23,7 +24,10 @@ class QtWindow : public QWidget {
   // Reports activation by the user (on a real display; off-screen the
   // program alone decides which window is active).
   void report_activation(bool on) { report_activation_ = on; }
-  // Triggers the menu item with the command id; false when there is none.
+  // Replaces the menu bar (`bar` false: none).
+  void set_menu(bool bar, const std::vector<MenuEntry>& items);
+  // Chooses the menu item with the command id (a greyed one does nothing);
+  // false when there is none.
   bool trigger_menu(uint16_t id);
 
  protected:
