@@ -17,6 +17,7 @@
 #include "interp/statement_loop.h"
 #include "interp/tokens.h"
 #include "interp/variables.h"
+#include "mem/area_vocabulary.h"
 #include "sys/command_line.h"
 #include "sys/console_io.h"
 #include "sys/environment.h"
@@ -85,6 +86,7 @@ Dispatch build() {
   install_programs(d);
   install_modules(d);
   install_item_list(d);
+  install_area_vocabulary(d);
   install_table_vocabulary(d);
   install_sql_vocabulary(d);
   install_sound_vocabulary(d);

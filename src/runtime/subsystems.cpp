@@ -6,6 +6,7 @@
 #include "db/table_vocabulary.h"
 #include "sound/sound_vocabulary.h"
 #include "gfx/draw_vocabulary.h"
+#include "mem/area_vocabulary.h"
 #include "runtime/dispatch_tables.h"
 #include "sys/files.h"
 #include "sys/io_ports.h"
@@ -31,6 +32,8 @@ void make_subsystems(Runtime& rt) {
   rt.subsystems.add(std::make_unique<Ports>());
   rt.subsystems.add(std::make_unique<SerialPorts>());
   rt.subsystems.add(std::make_unique<Modules>());
+  // The blocks of area variables, released at the end of the run.
+  rt.subsystems.add(std::make_unique<Areas>());
   // The sound after the windows: the wave still playing and the recordings
   // are finished before the windows close.
   rt.subsystems.add(std::make_unique<Sound>(rt.clock));
