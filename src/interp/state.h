@@ -257,6 +257,9 @@ struct Dispatch {
   // The system-variable evaluator, called by the scanner for a prefixed
   // argument held in text_value; answers whether the argument was found.
   bool (*eval_sysvar)(Runtime&) = nullptr;
+  // The call of a DEF line whose body begins with "*" (a DLL function): the
+  // parameter count and the DEF line; args hold the body.
+  void (*call_dll)(Runtime&, int count, int line) = nullptr;
 };
 
 struct Runtime {

@@ -5,6 +5,7 @@
 
 #include "builtins/date_time.h"
 #include "db/sql_vocabulary.h"
+#include "dll/dll_call.h"
 #include "db/table_vocabulary.h"
 #include "sound/sound_vocabulary.h"
 #include "gfx/draw_vocabulary.h"
@@ -43,6 +44,7 @@ Dispatch build() {
   Dispatch d;
   d.call_function = call_function;
   d.eval_sysvar = eval_system_variable;
+  d.call_dll = call_dll;
 
   install_loop_statements(d);
   install_control_flow(d);
