@@ -42,6 +42,9 @@ const std::vector<ProvidedExport>& provided_exports() {
     add_kernel_exports(t);
     add_user_exports(t);
     add_window_exports(t);
+    add_media_exports(t);
+    add_program_exports(t);
+    add_gdi_exports(t);
     return t;
   }();
   return table;

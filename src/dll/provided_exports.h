@@ -34,5 +34,8 @@ const std::vector<ProvidedExport>& provided_exports();
 void add_kernel_exports(std::vector<ProvidedExport>& out);
 void add_user_exports(std::vector<ProvidedExport>& out);
 void add_window_exports(std::vector<ProvidedExport>& out);
+void add_media_exports(std::vector<ProvidedExport>& out);
+void add_program_exports(std::vector<ProvidedExport>& out);
+void add_gdi_exports(std::vector<ProvidedExport>& out);
 
 }  // namespace vk
