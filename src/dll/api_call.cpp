@@ -33,7 +33,10 @@ bool ApiCall::text(int i, std::string& out, bool* null) {
   uint32_t available = 0;
   const uint8_t* p = areas(rt).table.span(far, available);
   const void* end = p ? std::memchr(p, 0, available) : nullptr;
-  if (!end) return refuse(), false;
+  if (!end) {
+    refuse();
+    return false;
+  }
   out.assign(reinterpret_cast<const char*>(p), static_cast<const uint8_t*>(end) - p);
   return true;
 }

@@ -30,7 +30,21 @@ DEF @NOTYPE(0) *"RECHNEN.DLL","counter",""
 DECLARE A#, N%, L&, F!, I%
 """
 
-CALLS = DECLARATIONS + r"""PRINT "no arguments: ";@NOARGS()
+CALLS = DECLARATIONS + r"""DEF @GETSTR(5) *"KERNEL","GetProfileString","####%","%"
+DEF @BEEP(1) *"USER.EXE","MessageBeep","%",""
+DEF @ADDIERE(2) *"RECHNEN.DLL","add","&&","&"
+DECLARE S#, K#, D#, B#
+DIM# S#,10
+DIM# K#,10
+DIM# D#,10
+DIM# B#,10
+POKEZ$ S#,0="Rechner"
+POKEZ$ K#,0="Summand"
+POKEZ$ D#,0="0"
+LET N% = @GETSTR(S#,K#,D#,B#,11)
+LET L& = @BEEP(0)
+PRINT "setting, beep and a host library: ";@ADDIERE(@VAL(@PEEK$(B#,0)),37)
+PRINT "no arguments: ";@NOARGS()
 PRINT "place: ";@PLACE(1,2);" ";@PLACE(65537,70000)
 LET N% = @ONES()
 LET L& = @ONES()
@@ -60,7 +74,8 @@ LET L& = @BADCHAR(1,2)
 PRINT "bad description character: ";&LASTERROR
 """
 
-CALLS_OUT = """no arguments: 42
+CALLS_OUT = """setting, beep and a host library: 42
+no arguments: 42
 place: 1002 71000
 65535 as %: -1 65535 65535
 no result type: 0 0 0.000000 [0]
@@ -108,7 +123,7 @@ def main():
     prefix = os.path.join(args.work, "drive_c")
     os.makedirs(os.path.join(prefix, "WINDOWS"))
     with open(os.path.join(prefix, "WINDOWS", "WIN.INI"), "w", encoding="latin-1", newline="\r\n") as f:
-        f.write("[DLL]\nRECHNEN.DLL=%s\nKAPUTT.DLL=%s\n"
+        f.write("[Rechner]\nSummand=5\n[DLL]\nRECHNEN.DLL=%s\nKAPUTT.DLL=%s\n"
                 % (os.path.abspath(args.library), os.path.join(args.work, "nicht-da.so")))
     env = dict(os.environ, HOME=args.work, VESKAR_PREFIX=prefix, LANG="C.UTF-8")
     failures = []
