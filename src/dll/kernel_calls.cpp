@@ -6,6 +6,7 @@
 #include "builtins/system_variables.h"
 #include "dll/provided_exports.h"
 #include "mem/area_vocabulary.h"
+#include "platform/dos/host_files.h"
 #include "platform/profile/profile.h"
 #include "sys/files.h"
 #include "sys/modules.h"
@@ -89,7 +90,7 @@ uint32_t get_system_directory(ApiCall& c) { return folder(c, "C:\\WINDOWS\\SYSTE
 uint32_t get_module_file_name(ApiCall& c) {
   const uint16_t h = c.word(1);
   if (h != kRuntimeModuleHandle && h != static_cast<uint16_t>(kInstanceHandle)) return 0;
-  const std::string name = files(c.rt).fs.dos_name_of(c.rt.start.program_path);
+  const std::string name = files(c.rt).fs.dos_name_of(dos::absolute_host_path(c.rt.start.program_path));
   const int32_t n = c.put_text(2, name, c.word(3));
   return n < 0 ? 0 : static_cast<uint32_t>(n);
 }
