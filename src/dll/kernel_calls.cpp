@@ -2,6 +2,7 @@
 // file name, version and mode flags, free memory, and the lstr text calls.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "builtins/system_variables.h"
 #include "dll/provided_exports.h"
@@ -26,18 +27,41 @@ bool profile_file(ApiCall& c, int i, bool win_ini, std::string& host) {
   return profile_host_path(c.rt, name, host);
 }
 
+// The keys of a section into the buffer of argument i: each ends with a
+// zero, the list with another; a list that does not fit is cut and ends with
+// two zeros. Answers the bytes copied without the last zero.
+uint32_t key_list(ApiCall& c, int i, const std::vector<std::string>& keys, uint32_t size) {
+  std::string list;
+  for (const std::string& k : keys) list += k + '\0';
+  if (size < 2) return 0;
+  uint8_t* p = c.buffer(i, size);
+  if (!p) return 0;
+  if (list.size() + 1 <= size) {
+    std::memcpy(p, list.data(), list.size());
+    p[list.size()] = 0;
+    if (list.empty()) p[1] = 0;
+    return static_cast<uint32_t>(list.size());
+  }
+  std::memcpy(p, list.data(), size - 2);
+  p[size - 2] = p[size - 1] = 0;
+  return size - 2;
+}
+
 // GetPrivateProfileString and GetProfileString: section, key, default,
 // buffer, size, [file]. The value (or the default, trailing blanks removed)
-// cut to size - 1 bytes; answers the bytes copied.
+// cut to size - 1 bytes; answers the bytes copied. A null key lists the
+// section's keys.
 uint32_t profile_string(ApiCall& c, bool win_ini) {
   std::string section, key, fallback, host;
-  bool no_default = false;
+  bool no_key = false, no_default = false;
   const uint32_t size = c.word(5);
-  if (!c.text(1, section) || !c.text(2, key)) return 0;
+  if (!c.text(1, section)) return 0;
+  if (!c.text(2, key, &no_key) && !no_key) return 0;
   if (!c.text(3, fallback, &no_default) && !no_default) return 0;
   while (!fallback.empty() && fallback.back() == ' ') fallback.pop_back();
-  std::string value = fallback;
-  if (profile_file(c, 6, win_ini, host)) value = profile::read(host, section, key, fallback);
+  const bool found = profile_file(c, 6, win_ini, host);
+  if (no_key) return key_list(c, 4, found ? profile::keys(host, section) : std::vector<std::string>(), size);
+  const std::string value = found ? profile::read(host, section, key, fallback) : fallback;
   const int32_t n = c.put_text(4, value, size);
   return n < 0 ? 0 : static_cast<uint32_t>(n);
 }
@@ -59,11 +83,15 @@ uint32_t profile_int(ApiCall& c, bool win_ini) {
 }
 
 // WritePrivateProfileString and WriteProfileString: section, key, value,
-// [file]. Deleting (a null key or value) is not offered: it answers 0.
+// [file]. A null key removes the section, a null value the key.
 uint32_t write_profile(ApiCall& c, bool win_ini) {
   std::string section, key, value, host;
-  if (!c.text(1, section) || !c.text(2, key) || !c.text(3, value)) return 0;
+  bool no_key = false, no_value = false;
+  if (!c.text(1, section)) return 0;
+  if (!c.text(2, key, &no_key) && !no_key) return 0;
+  if (!no_key && !c.text(3, value, &no_value) && !no_value) return 0;
   if (!profile_file(c, 4, win_ini, host)) return 0;
+  if (no_key || no_value) return profile::remove(host, section, no_key ? std::string() : key) ? 1 : 0;
   return profile::write(host, section, key, value) ? 1 : 0;
 }
 
