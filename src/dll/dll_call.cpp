@@ -52,7 +52,7 @@ const Dlls::Library* find_library(Runtime& rt, const Text& name) {
   const std::string key = upper(name.view());
   if (auto it = d.by_name.find(key); it != d.by_name.end()) return &it->second;
   Dlls::Library lib;
-  const std::string path = mapped_path(rt, name.view());
+  const std::string path = d.host_libraries ? mapped_path(rt, name.view()) : std::string();
   if (!path.empty()) {
     auto& slot = d.opened[path];
     if (!slot) {

@@ -27,6 +27,9 @@ struct Dlls : Subsystem {
     ffi::NativeLibrary* native = nullptr;      // else the host library
   };
   std::map<std::string, Library> by_name;
+  // False where arbitrary programs run (fuzzing): [DLL] is then not read, so
+  // no host code is called.
+  bool host_libraries = true;
   // Host libraries by the path WIN.INI gives: one dlopen each for the run.
   std::map<std::string, std::unique_ptr<ffi::NativeLibrary>> opened;
   // What each DEF line resolved to last.
