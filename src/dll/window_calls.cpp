@@ -1,6 +1,6 @@
 // Provided USER calls on windows, kept thin over the window layer: finding a
 // window by class and title, its text and rectangles, whether a handle is a
-// window, the active window, the mouse position, messages, repainting.
+// window, the active and the focused window, the mouse position, messages, repainting.
 #include <string>
 
 #include "dll/provided_exports.h"
@@ -64,6 +64,7 @@ uint32_t set_window_text(ApiCall& c) {
 }
 
 uint32_t get_active_window(ApiCall& c) { return ui(c.rt).ev.main_window; }
+uint32_t get_focus(ApiCall& c) { return ui(c.rt).layer.focus; }
 
 // A RECT (four 16-bit numbers) into the buffer of argument i.
 bool put_rect(ApiCall& c, int i, int left, int top, int right, int bottom) {
@@ -144,6 +145,7 @@ void add_window_exports(std::vector<ProvidedExport>& out) {
       {"USER", "GetWindowTextLength", 38, get_window_text_length},
       {"USER", "IsWindow", 47, is_window},
       {"USER", "FindWindow", 50, find_window},
+      {"USER", "GetFocus", 23, get_focus},
       {"USER", "GetActiveWindow", 60, get_active_window},
       {"USER", "GetCursorPos", 17, get_cursor_pos},
       {"USER", "GetWindowRect", 32, get_window_rect},
