@@ -60,7 +60,7 @@ const Dlls::Library* find_library(Runtime& rt, const Text& name) {
       slot = ffi::NativeLibrary::open(path, error);
       if (!slot) {
         d.opened.erase(path);
-        std::fprintf(stderr, "veskar: %s: %s\n", key.c_str(), error.c_str());
+        if (d.reported.insert(path).second) std::fprintf(stderr, "veskar: %s: %s\n", key.c_str(), error.c_str());
         raise_error(rt, 247, name);
         return nullptr;
       }

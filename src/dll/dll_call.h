@@ -5,6 +5,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -32,6 +33,8 @@ struct Dlls : Subsystem {
   bool host_libraries = true;
   // Host libraries by the path WIN.INI gives: one dlopen each for the run.
   std::map<std::string, std::unique_ptr<ffi::NativeLibrary>> opened;
+  // Paths that could not be loaded: the loader's reason is told once.
+  std::set<std::string> reported;
   // What each DEF line resolved to last.
   std::unordered_map<int, std::unique_ptr<DllMemo>> memos;
 };
