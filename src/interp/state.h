@@ -109,8 +109,8 @@ struct VarName {
 };
 
 struct AreaBlock {
-  uint32_t address = 0;  // 0: no memory block yet
-  uint16_t size = 0;
+  uint32_t address = 0;  // far pointer of the block (selector:0); 0: no block yet
+  uint16_t size = 0;     // the block's highest offset
 };
 
 template <class V>

@@ -4,6 +4,7 @@
 // the numbered files' byte channels.
 #include "mem/area_vocabulary.h"
 
+#include <cstring>
 #include <string>
 
 #include "interp/errors.h"
