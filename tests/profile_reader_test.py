@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The INI files WRITEINI writes, read by an independent reader: Python's
 configparser (Debian's /usr/bin/python3), on a new file and on one whose
-comments, blank lines and line ends the writes must keep."""
+comments, blank lines and line ends the writes must keep; and a key and a
+section removed through the provided WritePrivateProfileString."""
 import argparse
 import configparser
 import os
@@ -15,6 +16,17 @@ WRITEINI ".\NEU.INI","Pfade","Daten"="C:\DATEN"
 WRITEINI ".\NEU.INI","ANZEIGE","breite"="800"
 WRITEINI ".\ALT.INI","zwei","neu"="ja"
 WRITEINI ".\ALT.INI","drei","x"="y"
+DECLARE F#, S#, K#, R%
+DEF @PUT(4) *"KERNEL","WritePrivateProfileString","####","%"
+DIM# F#,20
+DIM# S#,20
+DIM# K#,20
+POKEZ$ F#,0=".\GONE.INI"
+POKEZ$ S#,0="zwei"
+POKEZ$ K#,0="B"
+LET R% = @PUT(S#,K#,0,F#)
+POKEZ$ S#,0="EINS"
+LET R% = @PUT(S#,0,0,F#)
 """
 
 OLD = b"; Kommentar\r\n[eins]\r\na=1\r\n\r\n; noch einer\r\n[zwei]\r\nb = 2 \r\n"
@@ -32,8 +44,9 @@ def main():
     os.makedirs(home)
     with open(os.path.join(args.work, "ini.vks"), "w", encoding="utf-8") as f:
         f.write(LISTING)
-    with open(os.path.join(args.work, "ALT.INI"), "wb") as f:
-        f.write(OLD)
+    for name in ("ALT.INI", "GONE.INI"):
+        with open(os.path.join(args.work, name), "wb") as f:
+            f.write(OLD)
     env = dict(os.environ, HOME=home, LANG="C.UTF-8")
     subprocess.run([args.asm, "ini.vks", "-o", "INI.VKC"], cwd=args.work, env=env, check=True)
     run = subprocess.run([args.veskar, "--headless", "INI.VKC"], cwd=args.work, env=env,
@@ -61,6 +74,14 @@ def main():
         failures.append(f"ALT.INI did not keep its lines: {old_bytes!r}")
     if b"\n" in old_bytes.replace(b"\r\n", b""):
         failures.append(f"ALT.INI has line ends other than CR LF: {old_bytes!r}")
+
+    with open(os.path.join(args.work, "GONE.INI"), "rb") as f:
+        gone_bytes = f.read()
+    gone = configparser.ConfigParser(interpolation=None)
+    gone.read_string(gone_bytes.decode("cp1252"))
+    got = {s: dict(gone[s]) for s in gone.sections()}
+    if got != {"zwei": {}} or gone_bytes != b"; Kommentar\r\n[zwei]\r\n":
+        failures.append(f"GONE.INI read back as {got}: {gone_bytes!r}")
 
     for f in failures:
         print("FAIL:", f)

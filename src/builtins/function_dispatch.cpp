@@ -82,7 +82,8 @@ void user_function(Runtime& rt) {
   const Bytes rest = in.args;
   in.args = body;
   if (!body.empty() && body.front() == '*') {
-    raise_error(rt, 247, dll_name(body));  // DLL bodies are not available yet
+    if (rt.dispatch->call_dll) rt.dispatch->call_dll(rt, n, line);
+    else raise_error(rt, 247, dll_name(body));
   } else {
     ++in.call_nesting;
     scan_argument(rt, SEP_REST, EXPECT_ANY);

@@ -109,8 +109,8 @@ struct VarName {
 };
 
 struct AreaBlock {
-  uint32_t address = 0;  // 0: no memory block yet
-  uint16_t size = 0;
+  uint32_t address = 0;  // far pointer of the block (selector:0); 0: no block yet
+  uint16_t size = 0;     // the block's highest offset
 };
 
 template <class V>
@@ -257,6 +257,9 @@ struct Dispatch {
   // The system-variable evaluator, called by the scanner for a prefixed
   // argument held in text_value; answers whether the argument was found.
   bool (*eval_sysvar)(Runtime&) = nullptr;
+  // The call of a DEF line whose body begins with "*" (a DLL function): the
+  // parameter count and the DEF line; args hold the body.
+  void (*call_dll)(Runtime&, int count, int line) = nullptr;
 };
 
 struct Runtime {

@@ -5,6 +5,7 @@
 
 #include "builtins/date_time.h"
 #include "db/sql_vocabulary.h"
+#include "dll/dll_call.h"
 #include "db/table_vocabulary.h"
 #include "sound/sound_vocabulary.h"
 #include "gfx/draw_vocabulary.h"
@@ -17,6 +18,7 @@
 #include "interp/statement_loop.h"
 #include "interp/tokens.h"
 #include "interp/variables.h"
+#include "mem/area_vocabulary.h"
 #include "sys/command_line.h"
 #include "sys/console_io.h"
 #include "sys/environment.h"
@@ -44,6 +46,7 @@ Dispatch build() {
   Dispatch d;
   d.call_function = call_function;
   d.eval_sysvar = eval_system_variable;
+  d.call_dll = call_dll;
 
   install_loop_statements(d);
   install_control_flow(d);
@@ -87,6 +90,7 @@ Dispatch build() {
   install_programs(d);
   install_modules(d);
   install_item_list(d);
+  install_area_vocabulary(d);
   install_table_vocabulary(d);
   install_sql_vocabulary(d);
   install_sound_vocabulary(d);

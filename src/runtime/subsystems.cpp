@@ -4,8 +4,10 @@
 
 #include "db/sql_vocabulary.h"
 #include "db/table_vocabulary.h"
+#include "dll/dll_call.h"
 #include "sound/sound_vocabulary.h"
 #include "gfx/draw_vocabulary.h"
+#include "mem/area_vocabulary.h"
 #include "runtime/dispatch_tables.h"
 #include "sys/files.h"
 #include "sys/io_ports.h"
@@ -38,6 +40,10 @@ void make_subsystems(Runtime& rt) {
   rt.subsystems.add(std::make_unique<Ports>());
   rt.subsystems.add(std::make_unique<SerialPorts>());
   rt.subsystems.add(std::make_unique<Modules>());
+  // The blocks of area variables, released at the end of the run.
+  rt.subsystems.add(std::make_unique<Areas>());
+  // The host libraries of DLL calls, closed before the blocks they were given go.
+  rt.subsystems.add(std::make_unique<Dlls>());
   // The sound after the windows: the wave still playing and the recordings
   // are finished before the windows close.
   rt.subsystems.add(std::make_unique<Sound>(rt.clock));

@@ -36,14 +36,8 @@ class RuntimeMciHost final : public sound::MciHost {
 void fn_mci(Runtime& rt) {
   scan_argument(rt, ')', EXPECT_RAW_TEXT);
   const std::string command = rt.in.r.text().str();
-  Sound& s = sound_state(rt);
-  if (!s.mci) {
-    s.mci_host = std::make_unique<RuntimeMciHost>(rt, s);
-    s.mci = std::make_unique<sound::Mci>(*s.mci_host);
-  }
   std::string reply;
-  const uint32_t result = s.mci->send(command, reply);
-  s.mci_result = static_cast<int32_t>(result);
+  const uint32_t result = mci_command(rt, command, reply);
   if (result != 0) reply = sound::Mci::error_text(result);
   if (reply.size() > 255) reply.resize(255);
   set_text_result(rt, reply);
@@ -56,6 +50,17 @@ bool sv_mcierror(Runtime& rt) {
 }
 
 }  // namespace
+
+uint32_t mci_command(Runtime& rt, const std::string& command, std::string& reply) {
+  Sound& s = sound_state(rt);
+  if (!s.mci) {
+    s.mci_host = std::make_unique<RuntimeMciHost>(rt, s);
+    s.mci = std::make_unique<sound::Mci>(*s.mci_host);
+  }
+  const uint32_t result = s.mci->send(command, reply);
+  s.mci_result = static_cast<int32_t>(result);
+  return result;
+}
 
 void install_mci_vocabulary(Dispatch& d) {
   d.functions[fn::MCI_TEXT] = fn_mci;

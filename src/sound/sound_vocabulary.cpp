@@ -223,33 +223,8 @@ bool load_wave(Runtime& rt, const std::string& name, std::vector<int16_t>& sampl
 void stmt_playwave(Runtime& rt) {
   scan_argument(rt, ',', EXPECT_RAW_TEXT);
   const std::string name = rt.in.r.text().str();
-  const uint32_t flags = static_cast<uint32_t>(scan_long(rt, SEP_REST)) & 0x1B;
-  Sound& snd = sound_state(rt);
-  const uint64_t now = rt.clock.ticks();
-  const bool playing = snd.wave_active && (snd.wave_loops || now < snd.wave_start + snd.wave.size() * 1000 / sound::kSampleRate);
-  if (playing && (flags & kSndNoStop)) return;
-  snd.stop_wave(now);
-  std::vector<int16_t> samples;
-  if (!load_wave(rt, name, samples)) {
-    if (flags & kSndNoDefault) return;
-    samples = default_sound();
-  }
-  if (samples.empty()) return;
-  if (flags & (kSndAsync | kSndLoop)) {
-    // Plays on while the program goes on; a loop repeats until the next
-    // wave or the end of the run.
-    snd.wave = std::move(samples);
-    snd.wave_start = now;
-    snd.wave_loops = (flags & kSndLoop) != 0;
-    snd.wave_active = true;
-    if (snd.wave_loops) snd.out.loop_on_card(snd.wave);
-    else if (!snd.out.recording()) snd.out.play(now, snd.wave);
-    return;
-  }
-  const uint32_t t0 = tick32(rt);
-  const uint32_t ms = static_cast<uint32_t>((samples.size() * 1000 + sound::kSampleRate - 1) / sound::kSampleRate);
-  snd.out.play(now, samples);
-  wait_until_tick(rt, t0 + ms);
+  const uint32_t flags = static_cast<uint32_t>(scan_long(rt, SEP_REST));
+  play_wave(rt, name, flags);
 }
 
 }  // namespace
@@ -297,6 +272,38 @@ void Sound::stop_wave(uint64_t now) {
 }
 
 Sound& sound_state(Runtime& rt) { return rt.subsystems.get<Sound>(); }
+
+bool play_wave(Runtime& rt, const std::string& name, uint32_t flags) {
+  flags &= 0x1B;
+  Sound& snd = sound_state(rt);
+  const uint64_t now = rt.clock.ticks();
+  const bool playing = snd.wave_active && (snd.wave_loops || now < snd.wave_start + snd.wave.size() * 1000 / sound::kSampleRate);
+  if (playing && (flags & kSndNoStop)) return false;
+  snd.stop_wave(now);
+  std::vector<int16_t> samples;
+  const bool loaded = load_wave(rt, name, samples);
+  if (!loaded) {
+    if (flags & kSndNoDefault) return false;
+    samples = default_sound();
+  }
+  if (samples.empty()) return loaded;
+  if (flags & (kSndAsync | kSndLoop)) {
+    // Plays on while the program goes on; a loop repeats until the next
+    // wave or the end of the run.
+    snd.wave = std::move(samples);
+    snd.wave_start = now;
+    snd.wave_loops = (flags & kSndLoop) != 0;
+    snd.wave_active = true;
+    if (snd.wave_loops) snd.out.loop_on_card(snd.wave);
+    else if (!snd.out.recording()) snd.out.play(now, snd.wave);
+    return loaded;
+  }
+  const uint32_t t0 = tick32(rt);
+  const uint32_t ms = static_cast<uint32_t>((samples.size() * 1000 + sound::kSampleRate - 1) / sound::kSampleRate);
+  snd.out.play(now, samples);
+  wait_until_tick(rt, t0 + ms);
+  return loaded;
+}
 
 void install_sound_vocabulary(Dispatch& d) {
   d.statements[stmt::TONE] = stmt_tone;

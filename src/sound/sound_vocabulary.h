@@ -55,6 +55,13 @@ void start_default_sound(Runtime& rt);
 // when it cannot be read.
 bool read_sound_file(Runtime& rt, const std::string& name, std::vector<uint8_t>& bytes);
 
+// Plays a wave file as PLAYWAVE does (flags SND_ASYNC 1, SND_NODEFAULT 2,
+// SND_LOOP 8, SND_NOSTOP 16); true when the named wave itself played.
+bool play_wave(Runtime& rt, const std::string& name, uint32_t flags);
+// Carries out an MCI command string as @MCI$ does: the error code (0 for
+// success; &MCIERROR then reads it) and the reply.
+uint32_t mci_command(Runtime& rt, const std::string& command, std::string& reply);
+
 void install_mci_vocabulary(Dispatch& d);
 
 void install_sound_vocabulary(Dispatch& d);

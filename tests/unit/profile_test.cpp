@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/profile/profile.h"
 
@@ -48,6 +49,33 @@ TEST(Profile, WritesKeepOtherLines) {
   ASSERT_TRUE(profile::write(ini.path, "new", "k", "v"));   // a new section at the end
   EXPECT_EQ(ini.text(), "; keep me\r\n[a]\r\nX=10\r\nz=3\r\n\r\n[b]\r\ny=2\r\n\r\n[new]\r\nk=v\r\n");
   EXPECT_FALSE(profile::write("/nonexistent/dir/X.INI", "a", "b", "c"));
+}
+
+TEST(Profile, ListsKeysOfTheFirstSection) {
+  TempIni ini("[A]\r\nx=1\r\n; y=2\r\nZ = 3\r\nX=again\r\n[b]\r\nw=4\r\n[a]\r\nlate=5\r\n");
+  EXPECT_EQ(profile::keys(ini.path, "a"), (std::vector<std::string>{"x", "Z"}));
+  EXPECT_EQ(profile::keys(ini.path, "B"), (std::vector<std::string>{"w"}));
+  EXPECT_TRUE(profile::keys(ini.path, "none").empty());
+  EXPECT_TRUE(profile::keys(ini.path + ".missing", "a").empty());
+}
+
+TEST(Profile, RemovesKeysAndSectionsKeepingTheRest) {
+  const std::string text = "; top\r\n[A]\r\nx=1\r\ny=2\r\n\r\n[B]\r\nz=3\n[C]\r\nq=4\r\n";
+  {
+    TempIni ini(text);
+    EXPECT_TRUE(profile::remove(ini.path, "a", "Y"));
+    EXPECT_EQ(ini.text(), "; top\r\n[A]\r\nx=1\r\n\r\n[B]\r\nz=3\n[C]\r\nq=4\r\n");
+    EXPECT_TRUE(profile::remove(ini.path, "b", ""));
+    EXPECT_EQ(ini.text(), "; top\r\n[A]\r\nx=1\r\n\r\n[C]\r\nq=4\r\n");
+    EXPECT_TRUE(profile::remove(ini.path, "C", ""));  // the last section
+    EXPECT_EQ(ini.text(), "; top\r\n[A]\r\nx=1\r\n\r\n");
+    EXPECT_TRUE(profile::remove(ini.path, "A", "missing"));
+    EXPECT_TRUE(profile::remove(ini.path, "none", ""));
+    EXPECT_EQ(ini.text(), "; top\r\n[A]\r\nx=1\r\n\r\n");
+  }
+  const std::string missing = "/tmp/veskar-ini-never-there.ini";
+  EXPECT_TRUE(profile::remove(missing, "a", ""));
+  EXPECT_FALSE(std::ifstream(missing).good());  // nothing removed, nothing created
 }
 
 }  // namespace

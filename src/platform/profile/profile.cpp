@@ -157,4 +157,49 @@ bool write(const std::string& given_path, std::string_view section, std::string_
   return replace_file(path, bytes);
 }
 
+std::vector<std::string> keys(const std::string& path, std::string_view section) {
+  const std::vector<Line> lines = read_lines(dos::find_existing(path));
+  std::vector<std::string> out;
+  bool inside = false;
+  for (const Line& line : lines) {
+    std::string_view name, k, v;
+    if (section_of(line.text, name)) {
+      if (inside) break;
+      inside = same(name, trim(section));
+    } else if (inside && entry_of(line.text, k, v)) {
+      bool seen = false;
+      for (const std::string& o : out) seen = seen || same(o, k);
+      if (!seen) out.emplace_back(k);
+    }
+  }
+  return out;
+}
+
+bool remove(const std::string& given_path, std::string_view section, std::string_view key) {
+  const std::string path = dos::find_existing(given_path);
+  std::vector<Line> lines = read_lines(path);
+  size_t from = lines.size(), to = lines.size();  // the lines to drop: [from, to)
+  bool inside = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string_view name, k, v;
+    if (section_of(lines[i].text, name)) {
+      if (inside) {
+        if (key.empty()) to = i;
+        break;
+      }
+      inside = same(name, trim(section));
+      if (inside && key.empty()) from = i;
+    } else if (inside && !key.empty() && entry_of(lines[i].text, k, v) && same(k, trim(key))) {
+      from = i;
+      to = i + 1;
+      break;
+    }
+  }
+  if (from >= lines.size()) return true;  // nothing to remove
+  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.begin() + static_cast<std::ptrdiff_t>(to));
+  std::string bytes;
+  for (const Line& l : lines) bytes += l.text + l.end;
+  return replace_file(path, bytes);
+}
+
 }  // namespace vk::profile

@@ -5,6 +5,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vk::profile {
 
@@ -18,5 +19,14 @@ std::string read(const std::string& path, std::string_view section, std::string_
 // new). Other lines stay as they are. Returns false when the file cannot be
 // written.
 bool write(const std::string& path, std::string_view section, std::string_view key, std::string_view value);
+
+// The keys of the first section of that name, in file order, each name once.
+std::vector<std::string> keys(const std::string& path, std::string_view section);
+
+// Removes the key's line from the section, or with an empty key the whole
+// section (its header and its lines up to the next section). Other lines stay
+// as they are; a missing file, section or key is left alone. Returns false
+// when the file cannot be written.
+bool remove(const std::string& path, std::string_view section, std::string_view key);
 
 }  // namespace vk::profile
