@@ -57,13 +57,57 @@ uint32_t set_window_text(ApiCall& c) {
   std::string text;
   if (!w || !c.text(2, text)) return 0;
   Ui& u = ui(c.rt);
-  w->title = text;
   if (w->hwnd == u.ev.main_window) u.title.set(text);
-  if (u.display) u.display->set_title(w->hwnd, cp1252::to_utf8(text));
+  u.layer.set_text(w->hwnd, text);
   return 0;
 }
 
-uint32_t get_active_window(ApiCall& c) { return ui(c.rt).ev.main_window; }
+uint32_t get_active_window(ApiCall& c) { return ui(c.rt).layer.active; }
+
+// ShowWindow(window, command): nonzero when it was visible before.
+uint32_t show_window(ApiCall& c) {
+  Ui& u = ui(c.rt);
+  if (!window_of(c, 1)) return 0;
+  const bool was = u.layer.show_window(c.word(1), c.int16(2));
+  if (c.word(1) == u.ev.main_window) update_main(c.rt);
+  return was ? 1 : 0;
+}
+
+// EnableWindow(window, enable): nonzero when it was disabled before.
+uint32_t enable_window(ApiCall& c) {
+  const gui::Window* w = window_of(c, 1);
+  if (!w) return 0;
+  const bool was_disabled = !w->enabled;
+  ui(c.rt).layer.enable_window(c.word(1), c.word(2) != 0);
+  return was_disabled ? 1 : 0;
+}
+
+// SetFocus(window): the window that had the focus; 0 for no window.
+uint32_t set_focus(ApiCall& c) {
+  if (c.word(1) != 0 && !window_of(c, 1)) return 0;
+  return ui(c.rt).layer.set_focus(c.word(1));
+}
+
+// MoveWindow(window, x, y, width, height, repaint); the main window as
+// SETWINDOWPOS moves it.
+uint32_t move_window(ApiCall& c) {
+  Ui& u = ui(c.rt);
+  if (!window_of(c, 1)) return 0;
+  const int x = c.int16(2), y = c.int16(3), width = c.int16(4), height = c.int16(5);
+  if (c.word(1) == u.ev.main_window) {
+    u.rect_x = x;
+    u.rect_y = y;
+    u.rect_width = width;
+    u.rect_height = height;
+    apply_window_rect(c.rt);
+  } else {
+    u.layer.move_window(c.word(1), x, y, width, height);
+  }
+  return 1;
+}
+
+// GetDesktopWindow(): the handle %DESKTOP gives.
+uint32_t get_desktop_window(ApiCall&) { return 0x0F28; }
 uint32_t get_focus(ApiCall& c) { return ui(c.rt).layer.focus; }
 
 // A RECT (four 16-bit numbers) into the buffer of argument i.
@@ -147,6 +191,11 @@ void add_window_exports(std::vector<ProvidedExport>& out) {
       {"USER", "FindWindow", 50, find_window},
       {"USER", "GetFocus", 23, get_focus},
       {"USER", "GetActiveWindow", 60, get_active_window},
+      {"USER", "ShowWindow", 42, show_window},
+      {"USER", "EnableWindow", 34, enable_window},
+      {"USER", "SetFocus", 22, set_focus},
+      {"USER", "MoveWindow", 56, move_window},
+      {"USER", "GetDesktopWindow", 286, get_desktop_window},
       {"USER", "GetCursorPos", 17, get_cursor_pos},
       {"USER", "GetWindowRect", 32, get_window_rect},
       {"USER", "GetClientRect", 33, get_client_rect},

@@ -4,6 +4,8 @@
 // the numbered files' byte channels.
 #include "mem/area_vocabulary.h"
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 
@@ -326,6 +328,33 @@ void stmt_blockwrite(Runtime& rt) {
 }  // namespace
 
 Areas& areas(Runtime& rt) { return rt.subsystems.get<Areas>(); }
+
+bool Areas::read_text(uint32_t pointer, std::string& out) {
+  uint32_t available = 0;
+  const uint8_t* p = table.span(pointer, available);
+  if (!p) return false;
+  for (uint32_t i = 0; i < available; ++i) {
+    if (p[i] == 0) {
+      out.assign(reinterpret_cast<const char*>(p), i);
+      return true;
+    }
+  }
+  return false;  // no zero inside the block
+}
+
+bool Areas::write(uint32_t pointer, const std::string& bytes) {
+  uint8_t* p = table.resolve(pointer, static_cast<uint32_t>(bytes.size()));
+  if (!p) return false;
+  std::copy(bytes.begin(), bytes.end(), p);
+  return true;
+}
+
+bool Areas::read_word(uint32_t pointer, uint16_t& out) {
+  const uint8_t* p = table.resolve(pointer, 2);
+  if (!p) return false;
+  out = static_cast<uint16_t>(p[0] | (p[1] << 8));
+  return true;
+}
 
 void install_area_vocabulary(Dispatch& d) {
   d.statements[stmt::DIM_AREA] = stmt_dim_area;

@@ -41,7 +41,7 @@ void make_subsystems(Runtime& rt) {
   rt.subsystems.add(std::make_unique<SerialPorts>());
   rt.subsystems.add(std::make_unique<Modules>());
   // The blocks of area variables, released at the end of the run.
-  rt.subsystems.add(std::make_unique<Areas>());
+  rt.subsystems.add(std::make_unique<Areas>()).attach(rt.subsystems.get<Ui>().layer);
   // The host libraries of DLL calls, closed before the blocks they were given go.
   rt.subsystems.add(std::make_unique<Dlls>());
   // The sound after the windows: the wave still playing and the recordings
