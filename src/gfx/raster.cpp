@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/fonts/truetype.h"
 #include "platform/gui/fonts.h"
 
 namespace vk::gfx {
@@ -161,11 +162,24 @@ void line_to(DeviceContext& dc, int x, int y) {
 }
 
 int text_out(DeviceContext& dc, int x, int y, const uint8_t* text, int count) {
+  if (dc.face) {
+    if (!dc.target || count <= 0) return dc.face->text_width(text, count);
+    return dc.face->draw(*dc.target, x, y, text, count, gui::pixel_of(dc.text_color), gui::pixel_of(dc.bk_color),
+                         dc.bk_mode == gui::OPAQUE);
+  }
   const int width = count * gui::stock_font_metrics(dc.font).max_char_width;
   if (!dc.target || count <= 0) return 0;
   gui::draw_text(*dc.target, dc.font, x, y, text, count, gui::pixel_of(dc.text_color), gui::pixel_of(dc.bk_color),
                  dc.bk_mode == gui::OPAQUE);
   return width;
+}
+
+}  // namespace vk::gfx
+
+namespace vk::gfx {
+
+int text_height(const DeviceContext& dc) {
+  return dc.face ? dc.face->metrics().height : gui::stock_font_metrics(dc.font).height;
 }
 
 }  // namespace vk::gfx

@@ -6,6 +6,7 @@
 #include "db/table_vocabulary.h"
 #include "sound/sound_vocabulary.h"
 #include "gfx/draw_vocabulary.h"
+#include "gfx/print_vocabulary.h"
 #include "runtime/dispatch_tables.h"
 #include "sys/files.h"
 #include "sys/io_ports.h"
@@ -24,6 +25,8 @@ void make_subsystems(Runtime& rt) {
   rt.subsystems.add(std::make_unique<Ui>());
   // The drawing state owns only its own paint surface.
   rt.subsystems.add(std::make_unique<Drawing>());
+  // An open print job is ended and written before the window goes.
+  rt.subsystems.add(std::make_unique<Printing>());
   // Files before tables: open tables are closed while the files still stand.
   rt.subsystems.add(std::make_unique<Files>());
   rt.subsystems.add(std::make_unique<Tables>(rt.clock));
