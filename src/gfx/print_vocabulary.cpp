@@ -73,7 +73,8 @@ std::unique_ptr<print::PrintDocument> open_printer(Runtime& rt, const std::strin
     if (value.size() > 127) value.resize(127);  // the profile buffer holds 128 bytes with the end mark
     print::DeviceEntry entry;
     if (!print::parse_device_entry(value, entry)) return nullptr;
-    if (!same_name(entry.driver, "PDF")) return nullptr;
+    // Any other driver: the CUPS printer of that name.
+    if (!same_name(entry.driver, "PDF")) return print::open_cups_job(entry.name, paper, document);
     path = pdf_destination(rt, entry.port, document);
   }
   if (path.empty()) return nullptr;

@@ -2,7 +2,9 @@
 // picture at the printer's resolution and the texts written on it) and is
 // ended once. The PDF file form (pdf_document.cpp, cairo) writes under a
 // temporary name and renames at the end, so no half-written document ever
-// carries the target's name; the recording form keeps the pages for tests.
+// carries the target's name; the CUPS form (cups_document.cpp) hands the
+// finished file to a printer's queue; the recording form keeps the pages
+// for tests.
 #pragma once
 #include <memory>
 #include <string>
@@ -44,6 +46,12 @@ class PrintDocument {
 // beneath it (hidden, found by search and copy). nullptr when the temporary
 // file cannot be made.
 std::unique_ptr<PrintDocument> open_pdf_file(const std::string& path, const PageFormat& format,
+                                             const std::string& title);
+
+// A job for the CUPS printer of that name (code page 1252): written as a
+// PDF file into a private temporary folder and given to the printer's
+// queue when it ends. nullptr when CUPS knows no such printer.
+std::unique_ptr<PrintDocument> open_cups_job(const std::string& printer, const PageFormat& format,
                                              const std::string& title);
 
 // Keeps copies of the pages in memory (tests of the page engine).
