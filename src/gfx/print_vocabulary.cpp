@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "gfx/blit.h"
+#include "gfx/cursors.h"
 #include "gfx/draw_vocabulary.h"
 #include "gfx/mapping.h"
 #include "interp/errors.h"
@@ -106,6 +107,22 @@ void stmt_endprint(Runtime& rt) {
   end_print_job(rt);
 }
 
+// The runtime's printer cursor while a hard copy is made; the main window's
+// class cursor (or the arrow) again afterwards.
+class PrinterCursor {
+ public:
+  explicit PrinterCursor(Runtime& rt) : rt_(rt) { show(gfx::cursor_of_number(11)); }
+  ~PrinterCursor() { show(ui(rt_).class_cursor ? ui(rt_).class_cursor : gfx::cursor_of_number(0)); }
+  PrinterCursor(const PrinterCursor&) = delete;
+  PrinterCursor& operator=(const PrinterCursor&) = delete;
+
+ private:
+  void show(const std::optional<gui::Cursor>& c) {
+    if (c && ui(rt_).ev.main_window) ui_display(rt_).set_cursor(ui(rt_).ev.main_window, *c);
+  }
+  Runtime& rt_;
+};
+
 // A one-page job of its own: the w x h rectangle at (sx, sy) of the
 // picture, at the same place of a page whose window extents are (ex, ey).
 // 236 when nothing could be copied or the job not be written.
@@ -128,6 +145,7 @@ void hard_copy(Runtime& rt, std::unique_ptr<print::PrintDocument> document,
 void stmt_screencopy(Runtime& rt) {
   Ui& u = ui(rt);
   if (u.printing) return raise_error(rt, 221, Bytes::of("SCREENCOPY"));
+  const PrinterCursor cursor(rt);
   // x, y the top left corner, a and b the width and height (as the copy
   // statements read their rectangles); without them the client area.
   int x = 0, y = 0, a = u.window_surface.width, b = u.window_surface.height;
@@ -180,6 +198,7 @@ gfx::Picture window_picture(Runtime& rt, const gui::Window& win) {
 void stmt_wincopy(Runtime& rt) {
   Ui& u = ui(rt);
   if (u.printing) return raise_error(rt, 221, Bytes::of("WINCOPY"));
+  const PrinterCursor cursor(rt);
   const int32_t handle = scan_long(rt, SEP_REST, EXPECT_ANY);
   const gui::Window* win = handle > 0 ? u.layer.find(static_cast<gui::Handle>(handle & 0xFFFF)) : nullptr;
   if (!win || win->width <= 0 || win->height <= 0) return raise_error(rt, 242);
