@@ -65,11 +65,16 @@ struct Font::Impl {
   double cos_a = 1.0, sin_a = 0.0;
   int underline_pos = 0, underline_thickness = 1, strike_pos = 0;  // pixels below (+) / above (-) the baseline
   struct Glyph {
-    int left = 0, top = 0, width = 0, rows = 0;
+    int left = 0, top = 0, width = 0, rows = 0, pitch = 0;
     double advance_x = 0, advance_y = 0;  // pixels, y up
-    std::vector<uint8_t> ink;
+    std::vector<uint8_t> ink;              // rows of `pitch` bytes, a bit a pixel, the first the high one
+    bool at(int c, int r) const { return (ink[static_cast<size_t>(r) * static_cast<size_t>(pitch) + (c >> 3)] & (0x80 >> (c & 7))) != 0; }
   };
+  // Glyphs are kept once made, unless they are huge (a font of thousands of
+  // pixels): those are made anew each time in the scratch slot.
+  static constexpr size_t kCachedInk = size_t{1} << 16;
   mutable std::array<std::optional<Glyph>, 256> glyphs;
+  mutable Glyph scratch;
 
   uint32_t codepoint(uint8_t b, int charset) const {
     if (charset == CHARSET_OEM) return gui::font_codepoint(1, b);
@@ -79,29 +84,37 @@ struct Font::Impl {
   }
 
   const Glyph& glyph(uint8_t b, int charset) const {
-    std::optional<Glyph>& g = glyphs[b];
-    if (g) return *g;
-    g.emplace();
+    if (glyphs[b]) return *glyphs[b];
+    Glyph g;
+    render(b, charset, g);
+    if (g.ink.size() > kCachedInk) {
+      scratch = std::move(g);
+      return scratch;
+    }
+    glyphs[b] = std::move(g);
+    return *glyphs[b];
+  }
+
+  void render(uint8_t b, int charset, Glyph& g) const {
     const FT_UInt index = FT_Get_Char_Index(face, codepoint(b, charset));
-    if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) != 0) return *g;
+    if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) != 0) return;
     FT_GlyphSlot slot = face->glyph;
     if (oblique) FT_GlyphSlot_Oblique(slot);
     if (embolden) FT_GlyphSlot_Embolden(slot);
-    g->advance_x = slot->advance.x / 64.0;
-    g->advance_y = slot->advance.y / 64.0;
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return *g;
+    g.advance_x = slot->advance.x / 64.0;
+    g.advance_y = slot->advance.y / 64.0;
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return;
     const FT_Bitmap& bm = slot->bitmap;
-    g->left = slot->bitmap_left;
-    g->top = slot->bitmap_top;
-    g->width = static_cast<int>(bm.width);
-    g->rows = static_cast<int>(bm.rows);
-    g->ink.assign(static_cast<size_t>(g->width) * static_cast<size_t>(g->rows), 0);
-    for (int r = 0; r < g->rows; ++r) {
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    g.width = static_cast<int>(bm.width);
+    g.rows = static_cast<int>(bm.rows);
+    g.pitch = (g.width + 7) / 8;
+    g.ink.assign(static_cast<size_t>(g.pitch) * static_cast<size_t>(g.rows), 0);
+    for (int r = 0; r < g.rows; ++r) {
       const uint8_t* src = bm.buffer + static_cast<ptrdiff_t>(r) * bm.pitch;
-      for (int c = 0; c < g->width; ++c)
-        g->ink[static_cast<size_t>(r * g->width + c)] = (src[c >> 3] & (0x80 >> (c & 7))) ? 1 : 0;
+      std::copy(src, src + g.pitch, g.ink.begin() + static_cast<ptrdiff_t>(r) * g.pitch);
     }
-    return *g;
   }
 };
 
@@ -172,9 +185,10 @@ std::shared_ptr<Font> make_font(const FontRequest& request) {
   }
   const int height = request.height == 0 ? 16 : request.height;
   double em_y = height > 0 ? height * upem / (asc + desc) : -static_cast<double>(height);
-  em_y = std::clamp(em_y, 1.0, 16000.0);
+  // Sizes beyond a sheet of paper at 600 dpi are taken as that.
+  em_y = std::clamp(em_y, 1.0, 8000.0);
   double em_x = request.width > 0 ? request.width * upem / avg : em_y;
-  em_x = std::clamp(em_x, 1.0, 16000.0);
+  em_x = std::clamp(em_x, 1.0, 8000.0);
   FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(std::lround(em_x * 64)),
                    static_cast<FT_F26Dot6>(std::lround(em_y * 64)), 72, 72);
   font->em_y_ = static_cast<int>(std::lround(em_y));
@@ -263,11 +277,9 @@ int Font::draw(gui::Surface& s, int x, int y, const uint8_t* text, int count, ui
       const int py = gy + r;
       if (py < 0 || py >= s.height) continue;
       uint32_t* row = s.row(py);
-      const uint8_t* ink = g.ink.data() + static_cast<size_t>(r) * static_cast<size_t>(g.width);
-      for (int c = 0; c < g.width; ++c) {
-        const int px = gx + c;
-        if (ink[c] && px >= 0 && px < s.width) row[px] = fg;
-      }
+      const int c0 = std::max(0, -gx), c1 = std::min(g.width, s.width - gx);
+      for (int c = c0; c < c1; ++c)
+        if (g.at(c, r)) row[gx + c] = fg;
     }
     pen_x += g.advance_x;
     pen_y -= g.advance_y;
