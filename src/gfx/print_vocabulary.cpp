@@ -123,20 +123,23 @@ class PrinterCursor {
   Runtime& rt_;
 };
 
-// A one-page job of its own: the w x h rectangle at (sx, sy) of the
-// picture, at the same place of a page whose window extents are (ex, ey).
-// 236 when nothing could be copied or the job not be written.
+// A one-page job of its own: the part of the w x h rectangle at (sx, sy)
+// that lies on the picture, at the same place of a page whose window
+// extents are (ex, ey). 236 when nothing could be copied or the job not be
+// written.
 void hard_copy(Runtime& rt, std::unique_ptr<print::PrintDocument> document,
                const gfx::Picture& picture, int sx, int sy, int w, int h, int ex, int ey) {
   gfx::PrintJob job(std::move(document), gfx::a4_paper(kPrinterDpi));
   gui::DeviceContext& dc = job.dc();
   dc.mapping.window_x = std::max(1, ex);
   dc.mapping.window_y = std::max(1, ey);
-  const bool on_picture = w > 0 && h > 0 && sx >= 0 && sy >= 0 && sx < picture.width && sy < picture.height;
+  const int left = std::max(sx, 0), top = std::max(sy, 0);
+  const int right = w > 0 ? std::min(sx + w, picture.width) : 0, bottom = h > 0 ? std::min(sy + h, picture.height) : 0;
+  const bool on_picture = right > left && bottom > top;
   if (on_picture) {
-    const int x0 = gfx::device_x(dc, sx), y0 = gfx::device_y(dc, sy);
-    const int x1 = gfx::device_x(dc, sx + w), y1 = gfx::device_y(dc, sy + h);
-    gfx::stretch(job.page(), x0, y0, x1 - x0, y1 - y0, picture, sx, sy, w, h, gfx::SRCCOPY);
+    const int x0 = gfx::device_x(dc, left), y0 = gfx::device_y(dc, top);
+    const int x1 = gfx::device_x(dc, right), y1 = gfx::device_y(dc, bottom);
+    gfx::stretch(job.page(), x0, y0, x1 - x0, y1 - y0, picture, left, top, right - left, bottom - top, gfx::SRCCOPY);
   }
   const bool written = job.end();
   if (!on_picture || !written) raise_warning(rt, 236);
