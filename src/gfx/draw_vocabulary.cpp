@@ -300,15 +300,18 @@ void stmt_textout(Runtime& rt) {
   scan_argument(rt, SEP_REST, EXPECT_ANY);
   // The argument as text, numbers in their decimal form.
   const Text text = rt.in.r.text();
-  int width = 0, height = 0;
+  gfx::Box box{};
+  int reach = 0;
   drawing_target(rt).each_surface([&](gui::DeviceContext& dc) {
     const int dx = gfx::device_x(dc, x), dy = gfx::device_y(dc, y);
-    width = gfx::text_out(dc, dx, dy, text.b, text.len);
-    height = gfx::text_height(dc);
+    const int width = gfx::text_out(dc, dx, dy, text.b, text.len);
+    box = gfx::text_box(dc, dx, dy, width);
+    // Italic and bold glyphs may reach a little beyond their cells.
+    reach = gfx::text_height(dc) / 4 + 1;
     // On paper the text also goes into the document's text layer.
     if (ui(rt).printing) note_printed_text(rt, dx, dy, text.b, text.len);
   });
-  show_box(rt, gfx::Box{x, y, x + width, y + height}, 0);
+  show_box(rt, box, reach);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "gfx/raster.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/fonts/truetype.h"
@@ -180,6 +181,27 @@ namespace vk::gfx {
 
 int text_height(const DeviceContext& dc) {
   return dc.face ? dc.face->metrics().height : gui::stock_font_metrics(dc.font).height;
+}
+
+Box text_box(const DeviceContext& dc, int x, int y, int width) {
+  const int h = text_height(dc);
+  const int tenths = dc.face ? dc.face->request().escapement % 3600 : 0;
+  if (tenths == 0) return Box{x, y, x + width, y + h};
+  // The cell's corners along the baseline (u) and down the cell (v).
+  const double a = tenths * M_PI / 1800.0, c = std::cos(a), s = std::sin(a);
+  double x0 = x, x1 = x, y0 = y, y1 = y;
+  for (const double u : {0.0, static_cast<double>(width)})
+    for (const double v : {0.0, static_cast<double>(h)}) {
+      const double px = x + u * c + v * s, py = y - u * s + v * c;
+      x0 = std::min(x0, px);
+      x1 = std::max(x1, px);
+      y0 = std::min(y0, py);
+      y1 = std::max(y1, py);
+    }
+  // Rounding noise of the sine and cosine does not make the box a pixel larger.
+  constexpr double kNoise = 1e-9;
+  return Box{static_cast<int>(std::floor(x0 + kNoise)), static_cast<int>(std::floor(y0 + kNoise)),
+             static_cast<int>(std::ceil(x1 - kNoise)), static_cast<int>(std::ceil(y1 - kNoise))};
 }
 
 }  // namespace vk::gfx

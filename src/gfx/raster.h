@@ -63,6 +63,9 @@ bool flood_fill(DeviceContext& dc, int x, int y, gui::ColorRef colour, int mode 
 int text_out(DeviceContext& dc, int x, int y, const uint8_t* text, int count);
 // The cell height of the context's font.
 int text_height(const DeviceContext& dc);
+// The box a text `width` long drawn at (x, y) covers: its cell, turned with
+// the font's escapement.
+Box text_box(const DeviceContext& dc, int x, int y, int width);
 
 // How far a figure's pixels may reach beyond its box with the current pen.
 int pen_reach(const DeviceContext& dc);

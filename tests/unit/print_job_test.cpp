@@ -181,5 +181,31 @@ TEST(TrueTypeFonts, TextIsDrawnInTwoColoursAndTurnedByTheEscapement) {
   EXPECT_GE(left, 20);
 }
 
+TEST(TrueTypeFonts, TheBoxOfATextTurnsWithIt) {
+  const struct {
+    int escapement;
+    gfx::Box box;
+  } cases[] = {
+      {0, {50, 100, 90, 120}},     // along the row, the cell below the reference point
+      {900, {50, 60, 70, 100}},    // upwards, the cell to the right
+      {1800, {10, 80, 50, 100}},   // to the left, the cell above
+      {2700, {30, 100, 50, 140}},  // downwards, the cell to the left
+  };
+  for (const auto& c : cases) {
+    fonts::FontRequest r;
+    r.face = "Arial";
+    r.height = 20;
+    r.escapement = c.escapement;
+    gui::DeviceContext dc;
+    dc.face = fonts::make_font(r);
+    ASSERT_TRUE(dc.face);
+    const gfx::Box b = gfx::text_box(dc, 50, 100, 40);
+    EXPECT_EQ(b.left, c.box.left) << c.escapement;
+    EXPECT_EQ(b.top, c.box.top) << c.escapement;
+    EXPECT_EQ(b.right, c.box.right) << c.escapement;
+    EXPECT_EQ(b.bottom, c.box.bottom) << c.escapement;
+  }
+}
+
 }  // namespace
 }  // namespace vk
