@@ -117,7 +117,6 @@ struct Brush {
 // screen; the page coordinate system of a print job on a printer page).
 struct Mapping {
   int window_x = 1, window_y = 1, view_x = 1, view_y = 1;
-  bool identity() const { return window_x == view_x && window_y == view_y; }
 };
 
 // The drawing state of one device context: the stock objects until others
