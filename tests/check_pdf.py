@@ -31,7 +31,7 @@ def run(args):
 
 
 def main():
-    scratch, spec = sys.argv[1], sys.argv[2]
+    scratch, checks = sys.argv[1], sys.argv[2]
     failures = []
     pdf = None
     pages = {}
@@ -53,13 +53,13 @@ def main():
     def words_in(text, words):
         return re.search(r"\s+".join(re.escape(w) for w in words), text) is not None
 
-    with open(spec, encoding="utf-8") as f:
+    with open(checks, encoding="utf-8") as f:
         lines = f.read().splitlines()
     for number, line in enumerate(lines, 1):
         words = line.split("#", 1)[0].split()
         if not words:
             continue
-        where = f"{os.path.basename(spec)}:{number}: {line.strip()}"
+        where = f"{os.path.basename(checks)}:{number}: {line.strip()}"
         try:
             kind = words[0]
             if kind == "file":
