@@ -232,6 +232,9 @@ def check(args):
     if wants_window:
         failures += check_window_shot(stem, name, window_shot)
 
+    if os.path.isfile(stem + ".print"):
+        failures += check_printout(stem, name, scratch)
+
     if failures:
         failures.append(f"command: {' '.join(run_cmd)}\n"
                         f"folder:  {scratch}\n"
@@ -267,6 +270,16 @@ def check_window_shot(stem, name, shot):
     proc = subprocess.run([PIL_PYTHON, checker, shot, "--image", stem + ".window.png"], capture_output=True)
     if proc.returncode != 0:
         return [f"window picture does not match {name}.window.png:\n{show(proc.stdout)}{show(proc.stderr)}"]
+    return []
+
+
+def check_printout(stem, name, scratch):
+    """Reads the PDF files the program printed with poppler's tools and PIL
+    (check_pdf.py) against the checks of NAME.print."""
+    checker = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_pdf.py")
+    proc = subprocess.run([PIL_PYTHON, checker, scratch, stem + ".print"], capture_output=True)
+    if proc.returncode != 0:
+        return [f"printout does not match {name}.print:\n{show(proc.stdout)}{show(proc.stderr)}"]
     return []
 
 

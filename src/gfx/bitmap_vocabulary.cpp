@@ -8,6 +8,7 @@
 #include "gfx/blit.h"
 #include "gfx/bmp_file.h"
 #include "gfx/draw_vocabulary.h"
+#include "gfx/print_vocabulary.h"
 #include "gfx/raster.h"
 #include "interp/errors.h"
 #include "interp/scanner.h"
@@ -84,8 +85,11 @@ void stmt_drawbmp(Runtime& rt) {
   const Text name = rt.in.r.text();
   const int x = scan_int(rt, ','), y = scan_int(rt, ';');
   const int mode = read_mode(rt);
-  if (const std::unique_ptr<gfx::Picture> p = load_bmp(rt, name))
-    draw_picture(rt, *p, 0, 0, p->width, p->height, x, y, mode);
+  const std::unique_ptr<gfx::Picture> p = load_bmp(rt, name);
+  if (!p) return;
+  // On paper at its own size in screen pixels, times 10 in page units.
+  if (ui(rt).printing) return print_picture(rt, *p, x, y, p->width, p->height);
+  draw_picture(rt, *p, 0, 0, p->width, p->height, x, y, mode);
 }
 
 // sx "," sy "-" w "," h ">" dx "," dy [";" mode]
@@ -136,8 +140,10 @@ void stmt_drawsizedbmp(Runtime& rt) {
   const Text name = rt.in.r.text();
   const int x = scan_int(rt, ','), y = scan_int(rt, '-'), w = scan_int(rt, ','), h = scan_int(rt, ';');
   const int mode = read_mode(rt);
-  if (const std::unique_ptr<gfx::Picture> p = load_bmp(rt, name))
-    stretch_picture(rt, *p, 0, 0, p->width, p->height, x, y, w, h, mode);
+  const std::unique_ptr<gfx::Picture> p = load_bmp(rt, name);
+  if (!p) return;
+  if (ui(rt).printing) return print_picture(rt, *p, x, y, w, h);
+  stretch_picture(rt, *p, 0, 0, p->width, p->height, x, y, w, h, mode);
 }
 
 // sx "," sy "-" sw "," sh ">" dx "," dy "-" dw "," dh [";" mode]

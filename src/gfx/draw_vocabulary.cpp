@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "gfx/colour.h"
+#include "gfx/mapping.h"
+#include "gfx/print_vocabulary.h"
 #include "gfx/raster.h"
 #include "interp/errors.h"
 #include "interp/scanner.h"
@@ -21,6 +23,11 @@ Drawing& drawing(Runtime& rt) { return rt.subsystems.get<Drawing>(); }
 gfx::Target drawing_target(Runtime& rt) {
   Drawing& d = drawing(rt);
   gfx::Target t;
+  // While printing both names stand for the printer: one context.
+  if (gui::DeviceContext* printer = printer_context(rt)) {
+    t.add(printer);
+    return t;
+  }
   if (d.paint_active && d.redirected) {
     t.add(&d.paint_dc);
     return t;
@@ -32,6 +39,8 @@ gfx::Target drawing_target(Runtime& rt) {
   }
   return t;
 }
+
+int print_scaled(Runtime& rt, int v) { return ui(rt).printing ? v * 10 : v; }
 
 bool require_window(Runtime& rt) {
   if (drawing(rt).paint_active || ui(rt).console.created) return true;
@@ -46,7 +55,7 @@ gui::ColorRef colour_arg(Runtime& rt, int32_t value) { return gfx::colour_argume
 // Shows what changed on the main window inside the box grown by `reach`.
 void show_box(Runtime& rt, gfx::Box b, int reach) {
   Drawing& d = drawing(rt);
-  if ((d.paint_active && d.redirected) || !ui(rt).ev.main_window) return;
+  if ((d.paint_active && d.redirected) || !ui(rt).ev.main_window || ui(rt).printing) return;
   const gui::Surface& s = ui(rt).window_surface;
   const int x0 = std::max(0, b.left - reach), y0 = std::max(0, b.top - reach);
   const int x1 = std::min(s.width, b.right + reach + 1), y1 = std::min(s.height, b.bottom + reach + 1);
@@ -112,14 +121,18 @@ void stmt_textcolors(Runtime& rt) {
 void stmt_setpen(Runtime& rt) {
   if (!require_window(rt)) return;
   const int style = scan_int(rt, ',', EXPECT_NUMBER);
-  const int width = scan_int(rt, ',', EXPECT_NUMBER);
+  int width = scan_int(rt, ',', EXPECT_NUMBER);
   const int32_t colour = scan_long(rt, SEP_REST, EXPECT_NUMBER);
   // A pen the graphics interface would not make changes nothing.
   if (style < gui::ps::SOLID || style > gui::ps::INSIDEFRAME) return;
-  gui::Pen pen{style, std::max(1, width), colour_arg(rt, colour)};
-  // Wide pens are solid whatever style was asked for.
-  if (pen.width > 1 && pen.style != gui::ps::INSIDEFRAME && pen.style != gui::ps::NULL_PEN) pen.style = gui::ps::SOLID;
-  drawing_target(rt).each([&](gui::DeviceContext& dc) { dc.pen = pen; });
+  // On paper solid and wide pens grow with the coordinates.
+  if (style == gui::ps::SOLID || width > 1) width = print_scaled(rt, width);
+  drawing_target(rt).each([&](gui::DeviceContext& dc) {
+    gui::Pen pen{style, std::max(1, gfx::device_width(dc, width)), colour_arg(rt, colour)};
+    // Wide pens are solid whatever style was asked for.
+    if (pen.width > 1 && pen.style != gui::ps::INSIDEFRAME && pen.style != gui::ps::NULL_PEN) pen.style = gui::ps::SOLID;
+    dc.pen = pen;
+  });
 }
 
 void stmt_setbrush(Runtime& rt) {
@@ -141,25 +154,39 @@ void stmt_setbrush(Runtime& rt) {
   drawing_target(rt).each([&](gui::DeviceContext& dc) { dc.brush = brush; });
 }
 
+// x "," y of a statement, times 10 while printing.
+void read_point(Runtime& rt, uint8_t last, int& x, int& y) {
+  x = print_scaled(rt, scan_int(rt, ',', EXPECT_NUMBER));
+  y = print_scaled(rt, scan_int(rt, last, EXPECT_NUMBER));
+}
+
 void stmt_setpixel(Runtime& rt) {
   if (!require_window(rt)) return;
-  const int x = scan_int(rt, ',', EXPECT_NUMBER), y = scan_int(rt, ',', EXPECT_NUMBER);
+  int x, y;
+  read_point(rt, ',', x, y);
   const gui::ColorRef c = colour_arg(rt, scan_long(rt, SEP_REST, EXPECT_NUMBER));
-  drawing_target(rt).each_surface([&](gui::DeviceContext& dc) { gfx::set_pixel(dc, x, y, c); });
+  drawing_target(rt).each_surface(
+      [&](gui::DeviceContext& dc) { gfx::set_pixel(dc, gfx::device_x(dc, x), gfx::device_y(dc, y), c); });
   show_box(rt, gfx::Box{x, y, x, y}, 0);
 }
 
 void stmt_floodfill(Runtime& rt) {
   if (!require_window(rt)) return;
-  const int x = scan_int(rt, ',', EXPECT_NUMBER), y = scan_int(rt, ',', EXPECT_NUMBER);
+  int x, y;
+  read_point(rt, ',', x, y);
   const gui::ColorRef c = colour_arg(rt, scan_long(rt, SEP_REST, EXPECT_NUMBER));
-  drawing_target(rt).each_surface([&](gui::DeviceContext& dc) { gfx::flood_fill(dc, x, y, c); });
+  drawing_target(rt).each_surface(
+      [&](gui::DeviceContext& dc) { gfx::flood_fill(dc, gfx::device_x(dc, x), gfx::device_y(dc, y), c); });
   show_box(rt, gfx::Box{0, 0, ui(rt).window_surface.width, ui(rt).window_surface.height}, 0);
 }
 
+// The current position is kept in device pixels.
+void move_to(gui::DeviceContext& dc, int x, int y) { gfx::move_to(dc, gfx::device_x(dc, x), gfx::device_y(dc, y)); }
+
 void stmt_moveto(Runtime& rt) {
-  const int x = scan_int(rt, ',', EXPECT_NUMBER), y = scan_int(rt, SEP_REST, EXPECT_NUMBER);
-  drawing_target(rt).each([&](gui::DeviceContext& dc) { gfx::move_to(dc, x, y); });
+  int x, y;
+  read_point(rt, SEP_REST, x, y);
+  drawing_target(rt).each([&](gui::DeviceContext& dc) { move_to(dc, x, y); });
 }
 
 // A line from the current position of the first context; every context
@@ -171,32 +198,43 @@ void draw_line_to(Runtime& rt, int x, int y) {
   t.each_surface([&](gui::DeviceContext& dc) {
     b = gfx::box_of(dc.pos_x, dc.pos_y, x, y);
     reach = gfx::pen_reach(dc);
-    gfx::line_to(dc, x, y);
+    gfx::line_to(dc, gfx::device_x(dc, x), gfx::device_y(dc, y));
   });
-  t.each([&](gui::DeviceContext& dc) { gfx::move_to(dc, x, y); });
+  t.each([&](gui::DeviceContext& dc) { move_to(dc, x, y); });
   show_box(rt, b, reach);
 }
 
 void stmt_lineto(Runtime& rt) {
-  const int x = scan_int(rt, ',', EXPECT_NUMBER), y = scan_int(rt, SEP_REST, EXPECT_NUMBER);
+  int x, y;
+  read_point(rt, SEP_REST, x, y);
   draw_line_to(rt, x, y);
 }
 
 void stmt_line(Runtime& rt) {
-  const int x1 = scan_int(rt, ',', EXPECT_NUMBER), y1 = scan_int(rt, '-', EXPECT_NUMBER);
-  const int x2 = scan_int(rt, ',', EXPECT_NUMBER), y2 = scan_int(rt, SEP_REST, EXPECT_NUMBER);
-  drawing_target(rt).each([&](gui::DeviceContext& dc) { gfx::move_to(dc, x1, y1); });
+  int x1, y1, x2, y2;
+  read_point(rt, '-', x1, y1);
+  read_point(rt, SEP_REST, x2, y2);
+  drawing_target(rt).each([&](gui::DeviceContext& dc) { move_to(dc, x1, y1); });
   draw_line_to(rt, x2, y2);
 }
 
-// x1 "," y1 "-" x2 "," y2, the last followed by `last`.
+// x1 "," y1 "-" x2 "," y2, the last followed by `last`; times 10 while
+// printing.
 gfx::Box read_box(Runtime& rt, uint8_t last, int v[4]) {
-  v[0] = scan_int(rt, ',');
-  v[1] = scan_int(rt, '-');
-  v[2] = scan_int(rt, ',');
-  v[3] = scan_int(rt, last);
+  v[0] = print_scaled(rt, scan_int(rt, ','));
+  v[1] = print_scaled(rt, scan_int(rt, '-'));
+  v[2] = print_scaled(rt, scan_int(rt, ','));
+  v[3] = print_scaled(rt, scan_int(rt, last));
   return gfx::box_of(v[0], v[1], v[2], v[3]);
 }
+
+// The box's corners in the context's device pixels.
+struct DeviceBox {
+  int x1, y1, x2, y2;
+  DeviceBox(const gui::DeviceContext& dc, const int v[4])
+      : x1(gfx::device_x(dc, v[0])), y1(gfx::device_y(dc, v[1])), x2(gfx::device_x(dc, v[2])),
+        y2(gfx::device_y(dc, v[3])) {}
+};
 
 template <class Draw>
 void draw_figure(Runtime& rt, const gfx::Box& b, Draw draw) {
@@ -212,20 +250,29 @@ void draw_figure(Runtime& rt, const gfx::Box& b, Draw draw) {
 void stmt_rectangle(Runtime& rt) {
   int v[4];
   const gfx::Box b = read_box(rt, SEP_REST, v);
-  draw_figure(rt, b, [&](gui::DeviceContext& dc) { gfx::rectangle(dc, v[0], v[1], v[2], v[3]); });
+  draw_figure(rt, b, [&](gui::DeviceContext& dc) {
+    const DeviceBox d(dc, v);
+    gfx::rectangle(dc, d.x1, d.y1, d.x2, d.y2);
+  });
 }
 
 void stmt_ellipse(Runtime& rt) {
   int v[4];
   const gfx::Box b = read_box(rt, SEP_REST, v);
-  draw_figure(rt, b, [&](gui::DeviceContext& dc) { gfx::ellipse(dc, v[0], v[1], v[2], v[3]); });
+  draw_figure(rt, b, [&](gui::DeviceContext& dc) {
+    const DeviceBox d(dc, v);
+    gfx::ellipse(dc, d.x1, d.y1, d.x2, d.y2);
+  });
 }
 
 void stmt_roundrect(Runtime& rt) {
   int v[4];
   const gfx::Box b = read_box(rt, ';', v);
-  const int w = scan_int(rt, ','), h = scan_int(rt, SEP_REST);
-  draw_figure(rt, b, [&](gui::DeviceContext& dc) { gfx::round_rect(dc, v[0], v[1], v[2], v[3], w, h); });
+  const int w = print_scaled(rt, scan_int(rt, ',')), h = print_scaled(rt, scan_int(rt, SEP_REST));
+  draw_figure(rt, b, [&](gui::DeviceContext& dc) {
+    const DeviceBox d(dc, v);
+    gfx::round_rect(dc, d.x1, d.y1, d.x2, d.y2, gfx::device_width(dc, w), gfx::device_height(dc, h));
+  });
 }
 
 // x1 "," y1 "-" x2 "," y2 ";" x3 "," y3 ";" x4 "," y4 and one of the
@@ -233,8 +280,13 @@ void stmt_roundrect(Runtime& rt) {
 void ellipse_part(Runtime& rt, void (*part)(gui::DeviceContext&, int, int, int, int, int, int, int, int)) {
   int v[4];
   const gfx::Box b = read_box(rt, ';', v);
-  const int x3 = scan_int(rt, ','), y3 = scan_int(rt, ';'), x4 = scan_int(rt, ','), y4 = scan_int(rt, SEP_REST);
-  draw_figure(rt, b, [&](gui::DeviceContext& dc) { part(dc, v[0], v[1], v[2], v[3], x3, y3, x4, y4); });
+  const int x3 = print_scaled(rt, scan_int(rt, ',')), y3 = print_scaled(rt, scan_int(rt, ';'));
+  const int x4 = print_scaled(rt, scan_int(rt, ',')), y4 = print_scaled(rt, scan_int(rt, SEP_REST));
+  draw_figure(rt, b, [&](gui::DeviceContext& dc) {
+    const DeviceBox d(dc, v);
+    part(dc, d.x1, d.y1, d.x2, d.y2, gfx::device_x(dc, x3), gfx::device_y(dc, y3), gfx::device_x(dc, x4),
+         gfx::device_y(dc, y4));
+  });
 }
 
 void stmt_arc(Runtime& rt) { ellipse_part(rt, gfx::arc); }
@@ -243,16 +295,23 @@ void stmt_chord(Runtime& rt) { ellipse_part(rt, gfx::chord); }
 
 void stmt_textout(Runtime& rt) {
   if (!require_window(rt)) return;
-  const int x = scan_int(rt, ',', EXPECT_NUMBER), y = scan_int(rt, ',', EXPECT_NUMBER);
+  int x, y;
+  read_point(rt, ',', x, y);
   scan_argument(rt, SEP_REST, EXPECT_ANY);
   // The argument as text, numbers in their decimal form.
   const Text text = rt.in.r.text();
-  int width = 0, height = 0;
+  gfx::Box box{};
+  int reach = 0;
   drawing_target(rt).each_surface([&](gui::DeviceContext& dc) {
-    width = gfx::text_out(dc, x, y, text.b, text.len);
-    height = gui::stock_font_metrics(dc.font).height;
+    const int dx = gfx::device_x(dc, x), dy = gfx::device_y(dc, y);
+    const int width = gfx::text_out(dc, dx, dy, text.b, text.len);
+    box = gfx::text_box(dc, dx, dy, width);
+    // Italic and bold glyphs may reach a little beyond their cells.
+    reach = gfx::text_height(dc) / 4 + 1;
+    // On paper the text also goes into the document's text layer.
+    if (ui(rt).printing) note_printed_text(rt, dx, dy, text.b, text.len);
   });
-  show_box(rt, gfx::Box{x, y, x + width, y + height}, 0);
+  show_box(rt, box, reach);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "gfx/bmp_file.h"
 #include "gfx/target.h"
 #include "interp/state.h"
+#include "platform/fonts/truetype.h"
 #include "platform/gui/surface.h"
 
 namespace vk {
@@ -23,6 +24,13 @@ struct Drawing : Subsystem {
   gui::DeviceContext paint_dc;
   // Kept between brush statements: a negative style reuses them.
   int brush_style = gui::bs::SOLID, brush_hatch = 0;
+
+  // Fonts: what FONTCHARSET and FONTANGLE give the next CREATEFONT, and the
+  // font CREATEFONT made last (its handle for %FONT, 0 before the first)
+  // as asked for in logical units; each context gets it at its own scale.
+  int font_charset = fonts::CHARSET_ANSI, font_angle = 0;
+  uint16_t current_font = 0;
+  fonts::FontRequest font_request;
 
   // The memory bitmap of MLOADBMP (none before the first good load, and
   // after a failed one).
@@ -41,6 +49,13 @@ gfx::Target drawing_target(Runtime& rt);
 // Raises 237 when there is neither a window nor an open paint block.
 bool require_window(Runtime& rt);
 
+// Coordinates of the drawing statements: times 10 while printing.
+int print_scaled(Runtime& rt, int v);
+
+// Selects the font of the last CREATEFONT into the context, made at the
+// context's scale (nothing before the first CREATEFONT).
+void select_current_font(Runtime& rt, gui::DeviceContext& dc);
+
 void install_draw_vocabulary(Dispatch& d);
 // The bitmap statements and system variables (bitmap_vocabulary.cpp).
 void install_bitmap_vocabulary(Dispatch& d);
@@ -48,5 +63,7 @@ void install_bitmap_vocabulary(Dispatch& d);
 void install_icon_vocabulary(Dispatch& d);
 // The cursor statements (cursor_vocabulary.cpp).
 void install_cursor_vocabulary(Dispatch& d);
+// CREATEFONT, FONTANGLE, FONTCHARSET, LISTFONTS, %FONT (font_vocabulary.cpp).
+void install_font_vocabulary(Dispatch& d);
 
 }  // namespace vk

@@ -3,6 +3,7 @@
 // drawing target.
 #include "gfx/draw_vocabulary.h"
 #include "gfx/icons.h"
+#include "gfx/mapping.h"
 #include "interp/errors.h"
 #include "interp/scanner.h"
 #include "interp/tokens.h"
@@ -18,7 +19,9 @@ bool draw_on_target(Runtime& rt, int x, int y, const gfx::Icon& icon) {
   const gfx::Target t = drawing_target(rt);
   bool drawn = false, main = false;
   t.each_surface([&](gui::DeviceContext& dc) {
-    gfx::draw_icon(*dc.target, x, y, icon);
+    // On paper at the place the page coordinates give (x and y are not
+    // multiplied by 10), at the icon's size in dots.
+    gfx::draw_icon(*dc.target, gfx::device_x(dc, x), gfx::device_y(dc, y), icon);
     drawn = true;
     main = main || dc.target == &ui(rt).window_surface;
   });

@@ -2,8 +2,10 @@
 #include "gfx/raster.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
+#include "platform/fonts/truetype.h"
 #include "platform/gui/fonts.h"
 
 namespace vk::gfx {
@@ -161,11 +163,45 @@ void line_to(DeviceContext& dc, int x, int y) {
 }
 
 int text_out(DeviceContext& dc, int x, int y, const uint8_t* text, int count) {
+  if (dc.face) {
+    if (!dc.target || count <= 0) return dc.face->text_width(text, count);
+    return dc.face->draw(*dc.target, x, y, text, count, gui::pixel_of(dc.text_color), gui::pixel_of(dc.bk_color),
+                         dc.bk_mode == gui::OPAQUE);
+  }
   const int width = count * gui::stock_font_metrics(dc.font).max_char_width;
   if (!dc.target || count <= 0) return 0;
   gui::draw_text(*dc.target, dc.font, x, y, text, count, gui::pixel_of(dc.text_color), gui::pixel_of(dc.bk_color),
                  dc.bk_mode == gui::OPAQUE);
   return width;
+}
+
+}  // namespace vk::gfx
+
+namespace vk::gfx {
+
+int text_height(const DeviceContext& dc) {
+  return dc.face ? dc.face->metrics().height : gui::stock_font_metrics(dc.font).height;
+}
+
+Box text_box(const DeviceContext& dc, int x, int y, int width) {
+  const int h = text_height(dc);
+  const int tenths = dc.face ? dc.face->request().escapement % 3600 : 0;
+  if (tenths == 0) return Box{x, y, x + width, y + h};
+  // The cell's corners along the baseline (u) and down the cell (v).
+  const double a = tenths * M_PI / 1800.0, c = std::cos(a), s = std::sin(a);
+  double x0 = x, x1 = x, y0 = y, y1 = y;
+  for (const double u : {0.0, static_cast<double>(width)})
+    for (const double v : {0.0, static_cast<double>(h)}) {
+      const double px = x + u * c + v * s, py = y - u * s + v * c;
+      x0 = std::min(x0, px);
+      x1 = std::max(x1, px);
+      y0 = std::min(y0, py);
+      y1 = std::max(y1, py);
+    }
+  // Rounding noise of the sine and cosine does not make the box a pixel larger.
+  constexpr double kNoise = 1e-9;
+  return Box{static_cast<int>(std::floor(x0 + kNoise)), static_cast<int>(std::floor(y0 + kNoise)),
+             static_cast<int>(std::ceil(x1 - kNoise)), static_cast<int>(std::ceil(y1 - kNoise))};
 }
 
 }  // namespace vk::gfx

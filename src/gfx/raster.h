@@ -57,9 +57,15 @@ void chord(DeviceContext& dc, int x1, int y1, int x2, int y2, int x3, int y3, in
 inline constexpr int FLOOD_BORDER = 0, FLOOD_SURFACE = 1;
 bool flood_fill(DeviceContext& dc, int x, int y, gui::ColorRef colour, int mode = FLOOD_BORDER);
 
-// Text at (x, y) (top left of the first cell) with the context's stock
-// font, text colour and background. Answers the width drawn.
+// Text at (x, y) (top left of the first cell) with the context's font (a
+// created one, else the stock font), text colour and background. Answers
+// the width drawn.
 int text_out(DeviceContext& dc, int x, int y, const uint8_t* text, int count);
+// The cell height of the context's font.
+int text_height(const DeviceContext& dc);
+// The box a text `width` long drawn at (x, y) covers: its cell, turned with
+// the font's escapement.
+Box text_box(const DeviceContext& dc, int x, int y, int width);
 
 // How far a figure's pixels may reach beyond its box with the current pen.
 int pen_reach(const DeviceContext& dc);

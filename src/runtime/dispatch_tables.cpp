@@ -9,6 +9,7 @@
 #include "db/table_vocabulary.h"
 #include "sound/sound_vocabulary.h"
 #include "gfx/draw_vocabulary.h"
+#include "gfx/print_vocabulary.h"
 #include "builtins/function_dispatch.h"
 #include "builtins/numeric_functions.h"
 #include "builtins/system_variables.h"
@@ -106,6 +107,8 @@ Dispatch build() {
   install_bitmap_vocabulary(d);
   install_icon_vocabulary(d);
   install_cursor_vocabulary(d);
+  install_font_vocabulary(d);
+  install_print_vocabulary(d);
   install_wait_statements(d);
   install_send_keys(d);
   install_dde_client(d);

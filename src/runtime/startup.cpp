@@ -10,6 +10,7 @@
 #include "build_info.h"
 #include "builtins/intl.h"
 #include "db/sql_vocabulary.h"
+#include "gfx/print_vocabulary.h"
 #include "interp/errors.h"
 #include "interp/statement_loop.h"
 #include "ui/main_window.h"
@@ -192,6 +193,10 @@ bool parse_options(int argc, char** argv, Options& options, int& exit_code) {
   app.add_option("--midi-out", options.midi_out,
                  "Record the MIDI messages as a Standard MIDI File; PLAY and PLAYNOTES then use the MIDI player")
       ->type_name("FILE.mid");
+  app.add_option("--print-to", options.print_to,
+                 "Write every print job, SCREENCOPY and WINCOPY as a PDF file into DIR (job-001.pdf, ...), "
+                 "whatever printer WIN.INI names")
+      ->type_name("DIR");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -242,6 +247,7 @@ int run_program(Runtime& rt, const Options& options) {
     // program is in then.
     if (!options.audio_out.empty()) sound_state(rt).out.audio_path = dos::absolute_host_path(options.audio_out);
     if (!options.midi_out.empty()) sound_state(rt).out.midi_path = dos::absolute_host_path(options.midi_out);
+    if (!options.print_to.empty()) printing(rt).print_to = dos::absolute_host_path(options.print_to);
     rt.start.file_open_mode = 0;  // read only while the image is read
     load_program_image(rt, read_program(rt, options));
     reset_interpreter(rt);

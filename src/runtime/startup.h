@@ -30,6 +30,7 @@ struct Options {
   std::string odbc_library;  // --odbc-library NAME (empty: unixODBC's libodbc.so.2)
   std::string audio_out;  // --audio-out FILE.wav
   std::string midi_out;   // --midi-out FILE.mid
+  std::string print_to;   // --print-to DIR: every print job a PDF file there
   // Turns a listing file (host path) into an image, or writes its errors as
   // "FILE:LINE: message" lines into `diagnostics` and answers false. Set by
   // the executable that carries the assembler; without it listings do not run.

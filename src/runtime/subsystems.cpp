@@ -8,6 +8,7 @@
 #include "sound/sound_vocabulary.h"
 #include "gfx/draw_vocabulary.h"
 #include "mem/area_vocabulary.h"
+#include "gfx/print_vocabulary.h"
 #include "runtime/dispatch_tables.h"
 #include "sys/files.h"
 #include "sys/io_ports.h"
@@ -33,6 +34,8 @@ void make_subsystems(Runtime& rt) {
   rt.subsystems.add(std::make_unique<Menus>());
   // The drawing state owns only its own paint surface.
   rt.subsystems.add(std::make_unique<Drawing>());
+  // An open print job is ended and written before the window goes.
+  rt.subsystems.add(std::make_unique<Printing>());
   // Files before tables: open tables are closed while the files still stand.
   rt.subsystems.add(std::make_unique<Files>());
   rt.subsystems.add(std::make_unique<Tables>(rt.clock));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "interp/errors.h"
 #include "ui/console.h"
 #include "ui/events.h"
 #include "ui/main_window.h"
@@ -12,6 +13,11 @@
 namespace vk {
 
 int UiHost::console_write(const uint8_t* bytes, int count) {
+  // The console is no place to write to while a print job is open.
+  if (ui(rt_).printing) {
+    raise_error(rt_, 221, Bytes::of("PRINT"));
+    return 0;
+  }
   const int err = term_.console_write(bytes, count);
   vk::console_write(rt_, bytes, count);
   vk::pump_messages(rt_);
@@ -20,6 +26,10 @@ int UiHost::console_write(const uint8_t* bytes, int count) {
 
 int UiHost::console_read_line(uint8_t* buf, int capacity) {
   Ui& u = ui(rt_);
+  if (u.printing) {
+    raise_error(rt_, 221, Bytes::of("INPUT"));
+    return 0;
+  }
   if (!u.options.has_script && !ui_display(rt_).interactive()) {
     // Headless without a script: lines come from standard input, and the
     // echo goes onto the console as well.

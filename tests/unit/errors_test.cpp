@@ -93,10 +93,10 @@ TEST(Errors, UnbuiltTokensEndTheRunNamingThem) {
     const char* caption;
   };
   const Case cases[] = {
-      {line(stmt::STARTPRINT, "\"Bericht\""), "Noch nicht verfügbar: STARTPRINT"},
+      {line(stmt::ADDFILES, "\"*.TXT\""), "Noch nicht verfügbar: ADDFILES"},
       {line(stmt::EXPRESSION, std::string("@") + char(fn::EDITDIALOG) + "1,2,\"X\")"),
        "Noch nicht verfügbar: @EDITDIALOG"},
-      {line(stmt::PRINT, std::string("%") + char(sysv::FONT)), "Noch nicht verfügbar: %FONT"},
+      {line(stmt::PRINT, std::string("%") + char(sysv::SELINDEX)), "Noch nicht verfügbar: %SELINDEX"},
   };
   for (const Case& c : cases) {
     for (const char* mode : {"1", "-1"}) {

@@ -34,11 +34,21 @@ def wait_for(predicate, what, seconds=GUARD_SECONDS):
     raise RuntimeError(f"gave up waiting for {what}")
 
 
-def free_display():
-    for n in range(90, 140):
-        if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
-            return n
-    raise RuntimeError("no free X display number")
+def start_xvfb():
+    """Starts Xvfb on a display number it picks itself (-displayfd), so that
+    X servers of other test runs on the same machine cannot take the same
+    number between a look at the lock files and the start."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                             "-nolisten", "tcp"], pass_fds=(write_end,),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as f:
+        number = f.readline().strip()
+    if not number:
+        xvfb.kill()
+        raise RuntimeError("Xvfb did not start")
+    return xvfb, number
 
 
 def main():
@@ -67,10 +77,8 @@ def main():
         problems.append(f"headless run: exit code {headless.returncode}\n{headless.stderr.decode()}")
 
     # On Xvfb, driven by xdotool.
-    number = free_display()
+    xvfb, number = start_xvfb()
     display = f":{number}"
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     real_out_path = os.path.join(work, "real.out")
     real_shot = os.path.join(work, "real.png")
     root_shot = os.path.join(work, "root.png")

@@ -373,8 +373,15 @@ void DosFs::ensure_prefix() {
   }
   if (!lookup_entry(root + "/" + windows, "SYSTEM", system)) ::mkdir((root + "/" + windows + "/SYSTEM").c_str(), 0777);
   if (!lookup_entry(root + "/" + windows, "WIN.INI", ini)) {
+    // A new WIN.INI names the PDF printer, so printing works out of the box
+    // (numbered PDF files in C:\DRUCK).
     const int fd = ::open((root + "/" + windows + "/WIN.INI").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) {
+      static const char kFirstUse[] = "[windows]\r\ndevice=PDF,PDF,C:\\DRUCK\\\r\n";
+      const ssize_t n = ::write(fd, kFirstUse, sizeof kFirstUse - 1);
+      (void)n;  // an empty WIN.INI is still a WIN.INI
+      ::close(fd);
+    }
   }
 }
 

@@ -5,9 +5,14 @@
 #pragma once
 #include <cstdint>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "platform/gui/gui.h"
+
+namespace vk::fonts {
+class Font;
+}
 
 namespace vk::gui {
 
@@ -107,12 +112,20 @@ struct Brush {
   ColorRef color = rgb(255, 255, 255);
 };
 
+// How logical coordinates become device pixels: the window extents map
+// onto the viewport extents, both origins at (0, 0) (one to one on the
+// screen; the page coordinate system of a print job on a printer page).
+struct Mapping {
+  int window_x = 1, window_y = 1, view_x = 1, view_y = 1;
+};
+
 // The drawing state of one device context: the stock objects until others
 // are selected (black pen, white brush, the system font).
 struct DeviceContext {
   Handle handle = 0;
   Surface* target = nullptr;
-  int font = 2;  // stock font index (fonts.h)
+  int font = 2;  // stock font index (fonts.h), used while no TrueType font is selected
+  std::shared_ptr<const fonts::Font> face;  // a created font (platform/fonts), shared by the contexts it is selected in
   ColorRef text_color = rgb(0, 0, 0);
   ColorRef bk_color = rgb(255, 255, 255);
   int bk_mode = OPAQUE;
@@ -121,6 +134,7 @@ struct DeviceContext {
   int rop2 = r2::COPYPEN;
   int pos_x = 0, pos_y = 0;  // the current position
   int stretch_mode = 1;
+  Mapping mapping;
 };
 
 }  // namespace vk::gui
