@@ -31,6 +31,7 @@
 #include "sys/serial_ports.h"
 #include "ui/controls.h"
 #include "ui/menus.h"
+#include "ui/standard_dialogs.h"
 #include "ui/clipboard.h"
 #include "ui/console.h"
 #include "ui/dde_client.h"
@@ -103,6 +104,7 @@ Dispatch build() {
   install_list_functions(d);
   install_dialog_windows(d);
   install_menus(d);
+  install_standard_dialogs(d);
   install_draw_vocabulary(d);
   install_bitmap_vocabulary(d);
   install_icon_vocabulary(d);

@@ -20,6 +20,7 @@
 #include "ui/controls.h"
 #include "ui/dde_client.h"
 #include "ui/menus.h"
+#include "ui/standard_dialogs.h"
 #include "ui/ui_state.h"
 
 namespace vk {
@@ -32,6 +33,7 @@ void make_subsystems(Runtime& rt) {
   rt.subsystems.add(std::make_unique<Controls>());
   rt.subsystems.add(std::make_unique<Dde>());
   rt.subsystems.add(std::make_unique<Menus>());
+  rt.subsystems.add(std::make_unique<StandardDialogs>());
   // The drawing state owns only its own paint surface.
   rt.subsystems.add(std::make_unique<Drawing>());
   // An open print job is ended and written before the window goes.

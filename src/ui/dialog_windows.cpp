@@ -62,9 +62,10 @@ BaseUnits base_units(const resources::DialogTemplate& t) {
   return BaseUnits{static_cast<int>(std::lround(height * 0.46)), height};
 }
 
-// Makes a modeless dialog from a template, owned by `owner`, at its place
-// relative to the owner's client area; the first tab stop gets the focus.
-gui::Handle dialog_from_template(Runtime& rt, const resources::DialogTemplate& t, gui::Handle owner) {
+}  // namespace
+
+gui::Handle dialog_from_template(Runtime& rt, const resources::DialogTemplate& t, gui::Handle owner,
+                                 const char* class_name) {
   register_classes(rt);
   ui_display(rt);
   Ui& u = ui(rt);
@@ -82,7 +83,7 @@ gui::Handle dialog_from_template(Runtime& rt, const resources::DialogTemplate& t
   int cx, cy, cw, ch;
   frame.client_rect(cx, cy, cw, ch);
   const int width = t.cx * b.x / 4 + (1000 - cw), height = t.cy * b.y / 8 + (1000 - ch);
-  const gui::Handle h = u.layer.create_window(kTemplateClass, t.caption, style, ox + t.x * b.x / 4, oy + t.y * b.y / 8,
+  const gui::Handle h = u.layer.create_window(class_name ? class_name : kTemplateClass, t.caption, style, ox + t.x * b.x / 4, oy + t.y * b.y / 8,
                                               width, height, u.layer.find(owner) ? owner : 0, false);
   if (!h) return 0;
   show_dialog(rt, h, kFace);
@@ -95,6 +96,8 @@ gui::Handle dialog_from_template(Runtime& rt, const resources::DialogTemplate& t
   if (const gui::Handle first = u.layer.next_tab_stop(h, 0, false)) u.layer.set_focus(first);
   return h;
 }
+
+namespace {
 
 // The runtime's "LDIALOG": an untitled dialog with one small static text.
 resources::DialogTemplate ldialog() {

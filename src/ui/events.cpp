@@ -88,6 +88,7 @@ const char* wait_name(WaitFor what) {
     case WaitFor::LINE: return "a typed line";
     case WaitFor::ACKNOWLEDGEMENT: return "a data exchange partner";
     case WaitFor::POPUP_MENU: return "a choice from the pop-up menu";
+    case WaitFor::DIALOG: return "an answer in a dialog";
   }
   return "input";
 }

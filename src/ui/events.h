@@ -23,7 +23,7 @@ void queue_key(Runtime& rt, int code);
 int32_t main_window_proc(void* ctx, gui::Handle hwnd, uint16_t message, uint16_t wparam, uint32_t lparam);
 
 // What a wait waits for (for scripts and diagnostics).
-enum class WaitFor { KEY, VIRTUAL_KEY, BUTTON, EVENT, LINE, ACKNOWLEDGEMENT, POPUP_MENU };
+enum class WaitFor { KEY, VIRTUAL_KEY, BUTTON, EVENT, LINE, ACKNOWLEDGEMENT, POPUP_MENU, DIALOG };
 
 // Blocks until something may have changed: the next scripted step, the next
 // timer tick, or the user's next action.

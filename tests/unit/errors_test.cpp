@@ -93,10 +93,9 @@ TEST(Errors, UnbuiltTokensEndTheRunNamingThem) {
     const char* caption;
   };
   const Case cases[] = {
-      {line(stmt::ADDFILES, "\"*.TXT\""), "Noch nicht verfügbar: ADDFILES"},
+      {line(stmt::HELP, "\"X.HLP\",\"*\""), "Noch nicht verfügbar: HELP"},
       {line(stmt::EXPRESSION, std::string("@") + char(fn::EDITDIALOG) + "1,2,\"X\")"),
        "Noch nicht verfügbar: @EDITDIALOG"},
-      {line(stmt::PRINT, std::string("%") + char(sysv::SELINDEX)), "Noch nicht verfügbar: %SELINDEX"},
   };
   for (const Case& c : cases) {
     for (const char* mode : {"1", "-1"}) {

@@ -150,6 +150,7 @@ int32_t edit_message(WindowLayer& layer, Window& w, uint16_t msg, uint16_t wpara
       if (end == -1 || end > len) end = len;
       m.sel_start = std::clamp(start, 0, len);
       m.sel_end = std::clamp(end, 0, len);
+      m.dirty |= changed::SELECTION;
       return 1;
     }
     case EM_GETMODIFY: return m.modified ? 1 : 0;

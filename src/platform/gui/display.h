@@ -64,6 +64,7 @@ struct ControlView {
   int scroll_min = 0, scroll_max = 100, scroll_pos = 0;
   uint8_t password_char = 0;
   bool read_only = false;
+  int sel_start = 0, sel_end = 0;  // edit fields: the selected characters
   std::vector<uint32_t> icon;  // static icons: 0xAARRGGBB rows, icon_size square
   int icon_size = 0;
 };

@@ -108,6 +108,8 @@ ControlView view_of(const Window& w) {
   v.scroll_pos = m.scroll_pos;
   v.password_char = m.password_char;
   v.read_only = m.read_only;
+  v.sel_start = m.sel_start;
+  v.sel_end = m.sel_end;
   return v;
 }
 

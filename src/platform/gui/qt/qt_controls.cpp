@@ -277,6 +277,14 @@ void update_control(QWidget* w, const ControlView& v, unsigned what) {
       p->setDown(v.pushed);
     }
   }
+  if (auto* e = qobject_cast<QLineEdit*>(w); e && (what & (changed::TEXT | changed::SELECTION))) {
+    // The selection in characters of the text as shown.
+    const qsizetype length = e->text().size();
+    const int a = static_cast<int>(std::min<qsizetype>(v.sel_start, length));
+    const int b = static_cast<int>(std::min<qsizetype>(v.sel_end, length));
+    if (a != b) e->setSelection(a, b - a);
+    else e->setCursorPosition(a);
+  }
   if (auto* l = qobject_cast<QListWidget*>(w)) {
     if (what & changed::ITEMS) {
       l->clear();
