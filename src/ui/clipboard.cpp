@@ -20,19 +20,26 @@ void stmt_clearclip(Runtime& rt) {
 void stmt_putclip(Runtime& rt) {
   scan_argument(rt, SEP_REST, EXPECT_ANY);
   const std::string_view all = rt.in.r.text().view();
-  const std::string text(all.substr(0, all.find('\0')));  // handed over as a zero-terminated string
-  if (!ui_display(rt).set_clipboard_text(cp1252::to_utf8(text))) ui(rt).clipboard = text;
+  put_on_clipboard(rt, std::string(all.substr(0, all.find('\0'))));  // handed over as a zero-terminated string
 }
 
 void fn_getclip(Runtime& rt) {
-  std::string utf8, text;
-  if (ui_display(rt).clipboard_text(utf8)) text = cp1252::from_utf8(utf8);
-  else if (ui(rt).clipboard) text = *ui(rt).clipboard;
+  const std::string text = clipboard_text(rt);
   // The text up to its first byte 0, at most 255 characters.
   set_text_result(rt, std::string_view(text).substr(0, text.find('\0')));
 }
 
 }  // namespace
+
+std::string clipboard_text(Runtime& rt) {
+  std::string utf8;
+  if (ui_display(rt).clipboard_text(utf8)) return cp1252::from_utf8(utf8);
+  return ui(rt).clipboard ? *ui(rt).clipboard : std::string();
+}
+
+void put_on_clipboard(Runtime& rt, const std::string& text) {
+  if (!ui_display(rt).set_clipboard_text(cp1252::to_utf8(text))) ui(rt).clipboard = text;
+}
 
 void install_clipboard(Dispatch& d) {
   d.statements[stmt::CLEARCLIP] = stmt_clearclip;

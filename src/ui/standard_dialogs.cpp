@@ -13,6 +13,7 @@
 #include "interp/text.h"
 #include "interp/tokens.h"
 #include "sys/files.h"
+#include "ui/clipboard.h"
 #include "ui/dialog_windows.h"
 #include "ui/events.h"
 #include "ui/main_window.h"
@@ -237,6 +238,93 @@ void fn_listdialog(Runtime& rt) {
   set_text_result(rt, std::string_view(result));
 }
 
+// @EDITDIALOG(title, kind): the item list as lines of a text to edit; OK
+// makes the lines the new item list (lines beyond its 10 000 entries are
+// left out with warning 232, lines longer than 255 characters cut).
+void fn_editdialog(Runtime& rt) {
+  const std::string title = scan_any_text(rt, ',');
+  scan_long(rt, ')');  // the kind chooses the font; both use the dialog font here
+  resources::DialogTemplate t = frame(300, 180);
+  t.items.push_back(item("EDIT", 101,
+                         gui::ws::BORDER | gui::ws::VSCROLL | gui::ws::HSCROLL | gui::ws::TABSTOP | gui::es::MULTILINE |
+                             gui::es::AUTOVSCROLL | gui::es::AUTOHSCROLL | gui::es::WANTRETURN,
+                         6, 6, 288, 146, ""));
+  t.items.push_back(item("BUTTON", 102, gui::ws::TABSTOP, 6, 160, 50, 14, "kopieren"));
+  t.items.push_back(item("BUTTON", 103, gui::ws::TABSTOP, 60, 160, 50, 14, "ausschneiden"));
+  t.items.push_back(item("BUTTON", 104, gui::ws::TABSTOP, 114, 160, 50, 14, "einf\xFCgen"));
+  ok_cancel(t, 160, 200, 254);
+  gui::WindowLayer& l = ui(rt).layer;
+  constexpr size_t kLimit = 63999;
+  std::string text;
+  for (const Text& e : rt.item_list.items) {
+    if (text.size() + e.len + 2 >= kLimit) continue;  // what does not fit is left out
+    text.append(e.view());
+    text += "\r\n";
+  }
+  std::vector<std::string> lines;
+  // The buttons follow the edit field: OK while it holds a text, copy and
+  // cut while something is selected.
+  auto update_buttons = [&](gui::Handle d) {
+    const gui::Handle edit = l.child_by_id(d, 101);
+    const bool selected = l.send(edit, gui::cm::EM_GETSEL, 0, 0) != 0;
+    l.enable_window(l.child_by_id(d, 102), selected);
+    l.enable_window(l.child_by_id(d, 103), selected);
+    l.enable_window(l.child_by_id(d, kOk), !control_text(rt, d, 101).empty());
+  };
+  auto selection = [&](gui::Handle edit) {
+    const uint32_t sel = static_cast<uint32_t>(l.send(edit, gui::cm::EM_GETSEL, 0, 0));
+    const gui::Window* w = l.find(edit);
+    const size_t a = std::min<size_t>(gui::low_word(sel), w->title.size()), b = std::min<size_t>(gui::high_word(sel), w->title.size());
+    return w->title.substr(std::min(a, b), b > a ? b - a : a - b);
+  };
+  const int r = run_modal(
+      rt, t, title,
+      [&](gui::Handle d) {
+        const gui::Handle edit = l.child_by_id(d, 101);
+        gui::MessageText io;
+        io.in = &text;
+        l.send(edit, gui::cm::SETTEXT, 0, 0, &io);
+        l.set_focus(edit);
+        update_buttons(d);
+      },
+      [&](Modal& m, uint16_t id, uint16_t) {
+        const gui::Handle edit = l.child_by_id(m.hwnd, 101);
+        if (id == 102 || id == 103) put_on_clipboard(rt, selection(edit));
+        if (id == 103 || id == 104) {
+          const std::string with = id == 104 ? clipboard_text(rt) : std::string();
+          gui::MessageText io;
+          io.in = &with;
+          l.send(edit, gui::cm::EM_REPLACESEL, 0, 0, &io);
+        }
+        if (id == kOk) {
+          const std::string all = control_text(rt, m.hwnd, 101);
+          size_t from = 0;
+          while (from < all.size()) {
+            size_t end = all.find("\r\n", from);
+            if (end == std::string::npos) end = all.size();
+            lines.push_back(all.substr(from, std::min<size_t>(end - from, 255)));
+            from = end + 2;
+          }
+          m.ended = 1;
+        }
+        if (id == kCancel) m.ended = 0;
+        if (m.ended < 0) update_buttons(m.hwnd);
+      });
+  ui(rt).ev.dialog_result = static_cast<int16_t>(r == 1 ? 1 : 2);
+  if (r == 1) {
+    rt.item_list.items.clear();
+    for (const std::string& line : lines) {
+      Text entry;
+      entry.set(std::string_view(line));
+      if (!rt.item_list.add(entry)) {
+        raise_warning(rt, 232);
+        break;
+      }
+    }
+  }
+  set_int_result(rt, r == 1 ? 1 : 0);
+}
+
 bool add_item(Runtime& rt, const std::string& s) {
   Text t;
   t.set(std::string_view(s));
@@ -298,6 +386,7 @@ bool sv_selindex(Runtime& rt) {
 void install_standard_dialogs(Dispatch& d) {
   d.functions[fn::INPUT_TEXT] = fn_input;
   d.functions[fn::LISTDIALOG_TEXT] = fn_listdialog;
+  d.functions[fn::EDITDIALOG] = fn_editdialog;
   d.statements[stmt::ADDFILES] = stmt_addfiles;
   d.statements[stmt::ADDWINDOWS] = stmt_addwindows;
   d.sysvars[sysv::LASTINPUT] = sv_lastinput;

@@ -1,5 +1,5 @@
-// The standard dialogs that run modally in the runtime's own loop: @INPUT$
-// and @LISTDIALOG$, the results they leave ($LASTINPUT, $LASTSELECTION,
+// The standard dialogs that run modally in the runtime's own loop: @INPUT$,
+// @LISTDIALOG$ and @EDITDIALOG, the results they leave ($LASTINPUT, $LASTSELECTION,
 // %SELINDEX), and the item-list fillers ADDFILES and ADDWINDOWS.
 #pragma once
 #include <string>

@@ -94,8 +94,8 @@ TEST(Errors, UnbuiltTokensEndTheRunNamingThem) {
   };
   const Case cases[] = {
       {line(stmt::HELP, "\"X.HLP\",\"*\""), "Noch nicht verfügbar: HELP"},
-      {line(stmt::EXPRESSION, std::string("@") + char(fn::EDITDIALOG) + "1,2,\"X\")"),
-       "Noch nicht verfügbar: @EDITDIALOG"},
+      {line(stmt::EXPRESSION, std::string("@") + char(fn::OPENFILE_TEXT) + "\"X\",\"*.*\")"),
+       "Noch nicht verfügbar: @OPENFILE$"},
   };
   for (const Case& c : cases) {
     for (const char* mode : {"1", "-1"}) {

@@ -140,6 +140,13 @@ void WindowLayer::view_input(Handle hwnd, const ViewInput& in) {
       notify(*w, notify::EN_CHANGE);
       break;
     }
+    case ViewInput::TEXT_SELECTED: {
+      if (m.kind != ControlKind::EDIT) break;
+      const int length = static_cast<int>(w->title.size());
+      m.sel_start = std::clamp(in.value, 0, length);
+      m.sel_end = std::clamp(in.position, 0, length);
+      break;
+    }
     case ViewInput::SCROLLED: {
       if (m.kind != ControlKind::SCROLLBAR) break;
       // The bar does not move by itself: its parent answers the request.

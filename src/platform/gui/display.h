@@ -23,6 +23,7 @@ struct ViewInput {
     CLICK,         // a button was clicked
     DOUBLE_CLICK,  // a list item was double-clicked
     EDITED,        // an edit field's text is now `text`
+    TEXT_SELECTED, // an edit field's selection is now `value` to `position` (characters, CR LF as two)
     SELECTED,      // a list or drop-down list item `value` was chosen (-1: none)
     SCROLLED,      // a scroll bar: request `value`, position `position`
     FOCUSED,       // the control got the keyboard focus

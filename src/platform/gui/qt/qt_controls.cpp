@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -146,6 +147,18 @@ QWidget* make_edit(QWidget* parent, const ControlView& v, const Reporter& report
     e->setLineWrapMode((v.style & ws::HSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
     e->setVerticalScrollBarPolicy((v.style & ws::VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     e->setHorizontalScrollBarPolicy((v.style & ws::HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    QObject::connect(e, &QPlainTextEdit::selectionChanged, e, [e, report] {
+      // Offsets in the model's text, where a line ends with CR LF.
+      const QString t = e->toPlainText();
+      const auto model_offset = [&t](int pos) {
+        return pos + static_cast<int>(t.left(pos).count(QLatin1Char('\n')));
+      };
+      const QTextCursor c = e->textCursor();
+      ViewInput in(ViewInput::TEXT_SELECTED);
+      in.value = model_offset(c.selectionStart());
+      in.position = model_offset(c.selectionEnd());
+      report(in);
+    });
     QObject::connect(e, &QPlainTextEdit::textChanged, e, [e, report] {
       ViewInput in(ViewInput::EDITED);
       QString t = e->toPlainText();
@@ -157,6 +170,12 @@ QWidget* make_edit(QWidget* parent, const ControlView& v, const Reporter& report
   }
   auto* e = new QLineEdit(parent);
   e->setFrame((v.style & ws::BORDER) != 0);
+  QObject::connect(e, &QLineEdit::selectionChanged, e, [e, report] {
+    ViewInput in(ViewInput::TEXT_SELECTED);
+    in.value = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+    in.position = e->hasSelectedText() ? e->selectionEnd() : e->cursorPosition();
+    report(in);
+  });
   QObject::connect(e, &QLineEdit::textEdited, e, [report](const QString& t) {
     ViewInput in(ViewInput::EDITED);
     in.text = t.toStdString();
