@@ -27,17 +27,8 @@ constexpr uint16_t kOk = 1, kCancel = 2;
 
 StandardDialogs& dialogs(Runtime& rt) { return rt.subsystems.get<StandardDialogs>(); }
 
-// The dialog running now: its window, how it ended (-1 while open), and
-// what its procedure does with commands.
-struct Modal {
-  gui::Handle hwnd = 0;
-  int ended = -1;
-  std::function<void(uint16_t id, uint16_t code)> command;
-};
-Modal* g_running = nullptr;  // one modal dialog at a time, on the task thread
-
-int32_t standard_proc(void*, gui::Handle hwnd, uint16_t message, uint16_t wparam, uint32_t lparam) {
-  Modal* m = g_running;
+int32_t standard_proc(void* ctx, gui::Handle hwnd, uint16_t message, uint16_t wparam, uint32_t lparam) {
+  Modal* m = dialogs(*static_cast<Runtime*>(ctx)).running;
   if (!m || m->hwnd != hwnd) return 0;
   if (message == gui::wm::COMMAND && m->command) m->command(wparam, gui::high_word(lparam));
   if (message == gui::wm::CLOSE) m->ended = 0;
@@ -91,11 +82,11 @@ int run_modal(Runtime& rt, const resources::DialogTemplate& t, const std::string
     sd.class_registered = true;
   }
   Modal m;
-  Modal* outer = g_running;
-  g_running = &m;
+  Modal* outer = sd.running;
+  sd.running = &m;
   m.hwnd = dialog_from_template(rt, t, u.ev.main_window, kClass);
   if (!m.hwnd) {
-    g_running = outer;
+    sd.running = outer;
     return 0;
   }
   u.layer.set_text(m.hwnd, caption);
@@ -107,10 +98,10 @@ int run_modal(Runtime& rt, const resources::DialogTemplate& t, const std::string
       if (m.ended < 0) block(rt, WaitFor::DIALOG);
     }
   } catch (...) {
-    g_running = outer;
+    sd.running = outer;
     throw;
   }
-  g_running = outer;
+  sd.running = outer;
   u.layer.destroy_window(m.hwnd);
   if (u.ev.main_window) {
     invalidate_main(rt);
