@@ -62,7 +62,7 @@ int16_t bind(const Variables& v, const PlanOperand& o) {
 }
 
 // The views the scanner gives the operand.
-Operand view(const Interp& in, const PlanOperand& o) {
+[[gnu::always_inline]] inline Operand view(const Interp& in, const PlanOperand& o) {
   switch (o.cls) {
     case ArgClass::IntVar: {
       const int16_t v = in.vars.ints.values[o.index];
