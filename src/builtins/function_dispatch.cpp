@@ -4,6 +4,7 @@
 
 #include "interp/errors.h"
 #include "interp/handler_kit.h"
+#include "interp/param_guard.h"
 #include "interp/scanner.h"
 #include "interp/tokens.h"
 #include "interp/variables.h"
@@ -74,9 +75,11 @@ void user_function(Runtime& rt) {
   const Bytes body = in.args;
   in.args = caller;
   for (int i = 1; i <= n; ++i) {
-    const ParamSlots saved = in.params;
-    scan_argument(rt, i < n ? ',' : ')', EXPECT_ANY);
-    in.params = saved;
+    {
+      const ParamGuard guard(in);
+      scan_argument(rt, i < n ? ',' : ')', EXPECT_ANY);
+    }
+    keep_params(in);  // for the scan this call is part of
     store_slot(in.params, i, in.r);
   }
   const Bytes rest = in.args;

@@ -15,12 +15,6 @@
 namespace vk {
 namespace {
 
-struct Operand {
-  int32_t l;
-  int16_t i;
-  double x;
-};
-
 Operand scan_operand(Runtime& rt, uint8_t separator) {
   scan_argument(rt, separator, EXPECT_ANY);
   const Registers& r = rt.in.r;
@@ -51,12 +45,23 @@ bool real(Runtime& rt, double x, double& out) {
   return true;
 }
 
+// Both operands are whole numbers that their long views hold exactly: the
+// 6-byte real keeps them unchanged (at most 32 of its 40 bits), so they need
+// no rounding. Negative zero counts, and its long view is the real's +0.
+bool whole_operands(const Operand& a, const Operand& b) { return a.x == a.l && b.x == b.l; }
+
+// @ADD, @SUB, @MUL: the long result wraps at 32 bits, the float result is
+// computed on the rounded operands. For whole operands the float result is
+// finite (below 2^63 in magnitude), so it needs no check either.
 template <class LongOp, class Op>
-void arithmetic(Runtime& rt, LongOp long_op, Op float_op) {
-  Operand a, b;
-  scan_two(rt, a, b);
+void arithmetic(Runtime& rt, const Operand& a, const Operand& b, LongOp long_op, Op float_op) {
   Registers& r = rt.in.r;
   r.long_value = long_op(a.l, b.l);
+  if (whole_operands(a, b)) {
+    r.float_value = float_op(static_cast<double>(a.l), static_cast<double>(b.l));
+    r.value_kind = KIND_FLOAT;
+    return;
+  }
   double x1, x2;
   if (real(rt, a.x, x1) && real(rt, b.x, x2)) {
     const int32_t l = r.long_value;
@@ -66,19 +71,17 @@ void arithmetic(Runtime& rt, LongOp long_op, Op float_op) {
   r.value_kind = KIND_FLOAT;
 }
 
-void fn_add(Runtime& rt) {
-  arithmetic(rt, [](int32_t a, int32_t b) { return wrap(int64_t{a} + b); }, [](double a, double b) { return a + b; });
+void add_op(Runtime& rt, const Operand& a, const Operand& b) {
+  arithmetic(rt, a, b, [](int32_t x, int32_t y) { return wrap(int64_t{x} + y); }, [](double x, double y) { return x + y; });
 }
-void fn_sub(Runtime& rt) {
-  arithmetic(rt, [](int32_t a, int32_t b) { return wrap(int64_t{a} - b); }, [](double a, double b) { return a - b; });
+void sub_op(Runtime& rt, const Operand& a, const Operand& b) {
+  arithmetic(rt, a, b, [](int32_t x, int32_t y) { return wrap(int64_t{x} - y); }, [](double x, double y) { return x - y; });
 }
-void fn_mul(Runtime& rt) {
-  arithmetic(rt, [](int32_t a, int32_t b) { return wrap(int64_t{a} * b); }, [](double a, double b) { return a * b; });
+void mul_op(Runtime& rt, const Operand& a, const Operand& b) {
+  arithmetic(rt, a, b, [](int32_t x, int32_t y) { return wrap(int64_t{x} * y); }, [](double x, double y) { return x * y; });
 }
 
-void fn_div(Runtime& rt) {
-  Operand a, b;
-  scan_two(rt, a, b);
+void div_op(Runtime& rt, const Operand& a, const Operand& b) {
   Registers& r = rt.in.r;
   r.value_kind = KIND_FLOAT;
   if (b.l != 0) r.long_value = div_long(a.l, b.l);  // otherwise it keeps the divisor's
@@ -93,9 +96,7 @@ void fn_div(Runtime& rt) {
   r.long_value = l;
 }
 
-void fn_idiv(Runtime& rt) {
-  Operand a, b;
-  scan_two(rt, a, b);
+void idiv_op(Runtime& rt, const Operand& a, const Operand& b) {
   if (b.l == 0) {
     raise_error(rt, 201);
     rt.in.r.value_kind = KIND_LONG;
@@ -104,9 +105,7 @@ void fn_idiv(Runtime& rt) {
   set_long_result(rt, div_long(a.l, b.l));
 }
 
-void fn_mod(Runtime& rt) {
-  Operand a, b;
-  scan_two(rt, a, b);
+void mod_op(Runtime& rt, const Operand& a, const Operand& b) {
   if (b.i == 0) {
     raise_error(rt, 201);
     rt.in.r.value_kind = KIND_FLOAT;
@@ -115,41 +114,42 @@ void fn_mod(Runtime& rt) {
   set_whole_float_result(rt, mod_long(a.l, b.i));
 }
 
-void fn_and(Runtime& rt) {
-  Operand a, b;
-  scan_two(rt, a, b);
-  set_long_result(rt, a.l & b.l);
-}
-void fn_or(Runtime& rt) {
-  Operand a, b;
-  scan_two(rt, a, b);
-  set_whole_float_result(rt, a.l | b.l);
-}
-void fn_xor(Runtime& rt) {
-  Operand a, b;
-  scan_two(rt, a, b);
-  set_whole_float_result(rt, a.l ^ b.l);
-}
+void and_op(Runtime& rt, const Operand& a, const Operand& b) { set_long_result(rt, a.l & b.l); }
+void or_op(Runtime& rt, const Operand& a, const Operand& b) { set_whole_float_result(rt, a.l | b.l); }
+void xor_op(Runtime& rt, const Operand& a, const Operand& b) { set_whole_float_result(rt, a.l ^ b.l); }
+
 void fn_not(Runtime& rt) {
   const Operand a = scan_operand(rt, ')');
   set_long_result(rt, a.l == 0 ? 1 : 0);
 }
 
 // The comparisons look at d = x1 - x2 through the 6-byte real, never at the
-// long values.
+// long values; whole operands are their own rounding, and their difference is
+// exact.
 template <class Test>
-void compare(Runtime& rt, Test test) {
-  Operand a, b;
-  scan_two(rt, a, b);
+void compare(Runtime& rt, const Operand& a, const Operand& b, Test test) {
+  if (whole_operands(a, b)) {
+    set_int_result(rt, test(static_cast<double>(a.l) - static_cast<double>(b.l)) ? 1 : 0);
+    return;
+  }
   double x1 = 0, x2 = 0;
   const bool ok = real(rt, a.x, x1) && real(rt, b.x, x2);
   const double d = ok ? static_cast<double>(x1 - x2) : 0.0;
   set_int_result(rt, test(d) ? 1 : 0);
 }
-void fn_neq(Runtime& rt) { compare(rt, [](double d) { return d != 0; }); }
-void fn_equ(Runtime& rt) { compare(rt, [](double d) { return d == 0; }); }
-void fn_gt(Runtime& rt) { compare(rt, [](double d) { return d > 0; }); }
-void fn_lt(Runtime& rt) { compare(rt, [](double d) { return d < 0; }); }
+void neq_op(Runtime& rt, const Operand& a, const Operand& b) { compare(rt, a, b, [](double d) { return d != 0; }); }
+void equ_op(Runtime& rt, const Operand& a, const Operand& b) { compare(rt, a, b, [](double d) { return d == 0; }); }
+void gt_op(Runtime& rt, const Operand& a, const Operand& b) { compare(rt, a, b, [](double d) { return d > 0; }); }
+void lt_op(Runtime& rt, const Operand& a, const Operand& b) { compare(rt, a, b, [](double d) { return d < 0; }); }
+
+// The handler of a two-operand built-in: its operands scanned, then its
+// computation (which the scanner also runs from a call's plan).
+template <OperandHandler op>
+void two_operands(Runtime& rt) {
+  Operand a, b;
+  scan_two(rt, a, b);
+  op(rt, a, b);
+}
 
 void fn_abs(Runtime& rt) {
   const Operand a = scan_operand(rt, ')');
@@ -246,20 +246,33 @@ uint16_t next_random(uint32_t& seed, uint16_t range) {
 }
 
 void install_numeric_functions(Dispatch& d) {
-  d.functions[fn::ADD] = fn_add;
-  d.functions[fn::SUB] = fn_sub;
-  d.functions[fn::MUL] = fn_mul;
-  d.functions[fn::DIV] = fn_div;
-  d.functions[fn::IDIV] = fn_idiv;
-  d.functions[fn::MOD] = fn_mod;
-  d.functions[fn::AND] = fn_and;
-  d.functions[fn::OR] = fn_or;
-  d.functions[fn::XOR] = fn_xor;
+  d.functions[fn::ADD] = two_operands<add_op>;
+  d.operand_functions[fn::ADD] = add_op;
+  d.functions[fn::SUB] = two_operands<sub_op>;
+  d.operand_functions[fn::SUB] = sub_op;
+  d.functions[fn::MUL] = two_operands<mul_op>;
+  d.operand_functions[fn::MUL] = mul_op;
+  d.functions[fn::DIV] = two_operands<div_op>;
+  d.operand_functions[fn::DIV] = div_op;
+  d.functions[fn::IDIV] = two_operands<idiv_op>;
+  d.operand_functions[fn::IDIV] = idiv_op;
+  d.functions[fn::MOD] = two_operands<mod_op>;
+  d.operand_functions[fn::MOD] = mod_op;
+  d.functions[fn::AND] = two_operands<and_op>;
+  d.operand_functions[fn::AND] = and_op;
+  d.functions[fn::OR] = two_operands<or_op>;
+  d.operand_functions[fn::OR] = or_op;
+  d.functions[fn::XOR] = two_operands<xor_op>;
+  d.operand_functions[fn::XOR] = xor_op;
   d.functions[fn::NOT] = fn_not;
-  d.functions[fn::NEQ] = fn_neq;
-  d.functions[fn::EQU] = fn_equ;
-  d.functions[fn::GT] = fn_gt;
-  d.functions[fn::LT] = fn_lt;
+  d.functions[fn::NEQ] = two_operands<neq_op>;
+  d.operand_functions[fn::NEQ] = neq_op;
+  d.functions[fn::EQU] = two_operands<equ_op>;
+  d.operand_functions[fn::EQU] = equ_op;
+  d.functions[fn::GT] = two_operands<gt_op>;
+  d.operand_functions[fn::GT] = gt_op;
+  d.functions[fn::LT] = two_operands<lt_op>;
+  d.operand_functions[fn::LT] = lt_op;
   d.functions[fn::ABS] = fn_abs;
   d.functions[fn::INT] = fn_int;
   d.functions[fn::RND] = fn_rnd;

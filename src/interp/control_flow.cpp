@@ -3,6 +3,7 @@
 #include "interp/control_flow.h"
 
 #include "interp/errors.h"
+#include "interp/param_guard.h"
 #include "interp/scanner.h"
 #include "interp/tokens.h"
 #include "interp/variables.h"
@@ -218,6 +219,7 @@ void return_from_call(Runtime& rt, int no_call_error) {
 }
 
 void store_slot(Runtime& rt, int slot) {
+  keep_params(rt.in);
   ParamSlots& p = rt.in.params;
   Registers& r = rt.in.r;
   p.texts[slot] = r.text();
@@ -250,9 +252,10 @@ void procedure_call(Runtime& rt) {
   if (has_arguments(in.args)) {
     in.r.end_of_args = false;
     for (int i = 1; !in.r.end_of_args && i <= 8; ++i) {
-      const ParamSlots saved = in.params;
-      scan_argument(rt, SEP_LIST, EXPECT_ANY);
-      in.params = saved;
+      {
+        const ParamGuard guard(in);
+        scan_argument(rt, SEP_LIST, EXPECT_ANY);
+      }
       store_slot(rt, i);
     }
   }

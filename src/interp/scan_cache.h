@@ -5,6 +5,7 @@
 // checked against an epoch that every declaration and release advances.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,28 @@ struct NameMemo {
   int16_t index = 0;
 };
 
+// One operand of a planned call: a number (converted once) or a number
+// variable (its upper-case name and the record it is bound to).
+struct PlanOperand {
+  ArgClass cls = ArgClass::Unknown;
+  uint8_t number_kind = 0;
+  int16_t off = 0, n = 0;  // its bytes, counted from the call's "@"
+  int32_t long_value = 0;
+  double float_value = 0.0;
+  int16_t index = 0;       // record of a variable (0 = none); numbers 1
+  Text name;
+};
+
+// A built-in call with two plain operands, cut once: valid for an argument
+// text of args_n bytes; `skip` bytes are what the call takes off it.
+struct CallPlan {
+  int16_t args_n = -1;
+  bool usable = false;
+  int16_t skip = 0;
+  uint32_t epoch = 0;  // the bindings hold while it matches decl_epoch
+  PlanOperand a, b;
+};
+
 class ScanCache {
  public:
   // Prepares memo slots for a program of `size` bytes at `base` with
@@ -69,6 +92,8 @@ class ScanCache {
     name_slot_.assign(size_, -1);
     names_.clear();
     names_.reserve(static_cast<size_t>(lines) * 2 + 16);
+    plan_slot_.assign(size_, -1);
+    plans_.clear();
   }
 
   // The memo for scans starting at p, or nullptr when p lies outside the
@@ -96,6 +121,19 @@ class ScanCache {
     return &names_[static_cast<size_t>(s)];
   }
 
+  // The plan for a call whose "@" lies at p, or nullptr. Plans are made on
+  // first use and never move.
+  CallPlan* plan_at(const uint8_t* p) {
+    const size_t off = static_cast<size_t>(p - base_);
+    if (p < base_ || off >= size_) return nullptr;
+    int32_t& s = plan_slot_[off];
+    if (s < 0) {
+      s = static_cast<int32_t>(plans_.size());
+      plans_.emplace_back();
+    }
+    return &plans_[static_cast<size_t>(s)];
+  }
+
  private:
   static constexpr size_t kPage = 64;
   const uint8_t* base_ = nullptr;
@@ -103,6 +141,8 @@ class ScanCache {
   std::vector<std::unique_ptr<ScanMemo[]>> pages_;
   std::vector<int32_t> name_slot_;
   std::vector<NameMemo> names_;  // never grows beyond its reserved room
+  std::vector<int32_t> plan_slot_;
+  std::deque<CallPlan> plans_;
 };
 
 }  // namespace vk

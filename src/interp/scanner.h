@@ -1,6 +1,7 @@
 // The argument scanner: cuts the next argument off the argument text at a
 // separator, evaluates it into the value registers and checks its kind.
 #pragma once
+#include "interp/call_plan.h"
 #include "interp/errors.h"
 #include "interp/handler_kit.h"
 #include "interp/real48.h"
@@ -109,8 +110,11 @@ inline void scan_argument(Runtime& rt, uint8_t separator, uint8_t expected) {
     if (h) {
       Registers& r = in.r;
       r.value_kind = KIND_NONE;
-      in.args = Bytes{args.p + 2, args.n - 2};
-      h(rt);
+      const OperandHandler op = in.cache_enabled ? rt.dispatch->operand_functions[args.p[1]] : nullptr;
+      if (!op || !run_call_plan(rt, op)) {
+        in.args = Bytes{args.p + 2, args.n - 2};
+        h(rt);
+      }
       complete_function_result(r);
       scan_detail::after_function_call(in, separator);
       scan_detail::check_kind(rt, expected);

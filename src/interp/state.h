@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,16 @@ using Handler = void (*)(Runtime&);
 // Evaluates one system variable into the registers; false when the token names
 // no system variable.
 using SysvarHandler = bool (*)(Runtime&);
+
+// The three numeric views of one scanned argument, as a built-in reads them.
+struct Operand {
+  int32_t l;
+  int16_t i;
+  double x;
+};
+// The computation of a built-in with two operands, once they are scanned:
+// leaves the result in the registers as the function's handler does.
+using OperandHandler = void (*)(Runtime&, const Operand&, const Operand&);
 
 // Value kinds and the kinds a handler may expect of an argument.
 enum Kind : uint8_t { KIND_NONE = 0, KIND_TEXT = 1, KIND_INT = 2, KIND_LONG = 3, KIND_FLOAT = 4 };
@@ -186,6 +197,9 @@ struct Interp {
   Arrays arrays;
 
   ParamSlots params;
+  // The copy the innermost argument scan keeps of the slots before they are
+  // first written (interp/param_guard.h); nullptr outside such scans.
+  std::optional<ParamSlots>* params_keeper = nullptr;
   Frame frames[kMaxCallDepth + 1];
   int gosub_depth = 0;
   int16_t while_stack[kMaxWhileDepth + 1] = {};
@@ -252,6 +266,9 @@ struct Dispatch {
   Handler statements[256] = {};
   Handler functions[256] = {};
   SysvarHandler sysvars[256] = {};
+  // Built-ins whose handler scans two operands ("," then ")") and then runs
+  // this computation; the scanner runs such calls from plans.
+  OperandHandler operand_functions[256] = {};
   // The function dispatcher, called by the scanner for "@" arguments.
   void (*call_function)(Runtime&, uint8_t token) = nullptr;
   // The system-variable evaluator, called by the scanner for a prefixed

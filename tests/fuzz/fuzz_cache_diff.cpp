@@ -1,6 +1,7 @@
 // Differential fuzz target: the same generated program runs with and without
-// the interpreter's memos; console output, boxes, exit code, line, registers
-// and error state must be identical. The input is split into lines at 0x0A;
+// the interpreter's memos and call plans; console output, boxes, exit code,
+// line, registers (float bits, separator and end of list included) and error
+// state must be identical. The input is split into lines at 0x0A;
 // the first byte picks the error mode.
 #include <cstring>
 #include <memory>
@@ -39,7 +40,22 @@ struct Outcome {
   int line = 0;
   uint16_t last_error = 0;
   std::string registers;
+  std::string variables;
 };
+
+// Every variable record's value, floats by their bits.
+std::string variables_of(const vk::Variables& v) {
+  std::string s;
+  for (int i = 1; i <= v.ints.count; ++i) s += std::to_string(v.ints.values[i]) + ",";
+  for (int i = 1; i <= v.longs.count; ++i) s += std::to_string(v.longs.values[i]) + ",";
+  for (int i = 1; i <= v.floats.count; ++i) {
+    uint64_t bits;
+    std::memcpy(&bits, &v.floats.values[i], sizeof bits);
+    s += std::to_string(bits) + ",";
+  }
+  for (int i = 1; i <= v.texts.count; ++i) s += v.texts.values[i].str() + "|";
+  return s;
+}
 
 Outcome run(const uint8_t* data, size_t size, bool cache) {
   RecordingHost host;
@@ -77,10 +93,16 @@ Outcome run(const uint8_t* data, size_t size, bool cache) {
   }
   o.log = host.log;
   o.line = in.current_line;
+  o.variables = variables_of(in.vars);
   o.last_error = in.last_error_code;
   vk::Registers& r = in.r;
+  // The float register by its bits, so that a negative zero or a last bit
+  // the memos or plans got wrong shows.
+  uint64_t float_bits;
+  std::memcpy(&float_bits, &r.float_value, sizeof float_bits);
   o.registers = std::to_string(r.value_kind) + "," + std::to_string(r.int_value) + "," + std::to_string(r.long_value) +
-                "," + std::to_string(r.float_value) + "," + r.text().str();
+                "," + std::to_string(float_bits) + "," + std::to_string(r.separator_found) + "," +
+                std::to_string(r.end_of_args) + "," + r.text().str();
   return o;
 }
 
@@ -91,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Outcome a = run(data, size, true);
   const Outcome b = run(data, size, false);
   if (a.log != b.log || a.exit_code != b.exit_code || a.line != b.line || a.last_error != b.last_error ||
-      a.registers != b.registers)
+      a.registers != b.registers || a.variables != b.variables)
     __builtin_trap();
   return 0;
 }
