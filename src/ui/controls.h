@@ -32,8 +32,9 @@ gui::Handle scan_handle(Runtime& rt, uint8_t separator);
 // when the command is none of these and comes from no control (a menu
 // command); other notifications are used up without effect.
 bool dialog_command(Runtime& rt, uint16_t id, uint32_t lparam);
-// A scroll message from a scroll-bar control: its thumb follows the request.
-void scroll_control(Runtime& rt, uint16_t request, uint32_t lparam);
+// A scroll message: the focus is recorded, 255 queued, and a scroll-bar
+// control's thumb follows the request.
+void scroll_message(Runtime& rt, uint16_t request, uint32_t lparam);
 // A mouse press in a child window, as the dialog procedures see it.
 void dialog_parent_notify(Runtime& rt, uint16_t wparam, uint32_t lparam);
 

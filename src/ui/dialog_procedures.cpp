@@ -48,8 +48,10 @@ bool dialog_command(Runtime& rt, uint16_t id, uint32_t lparam) {
   return control != 0;
 }
 
-void scroll_control(Runtime& rt, uint16_t request, uint32_t lparam) {
+void scroll_message(Runtime& rt, uint16_t request, uint32_t lparam) {
   Ui& u = ui(rt);
+  u.ev.focus_window = u.layer.focus;
+  queue_key(rt, 255);
   const gui::Handle bar = gui::high_word(lparam);
   const gui::Window* w = u.layer.find(bar);
   if (!w || !w->control || w->control->kind != gui::ControlKind::SCROLLBAR) return;
@@ -93,26 +95,6 @@ void dialog_parent_notify(Runtime& rt, uint16_t wparam, uint32_t lparam) {
 
 namespace {
 
-// What the dialog manager does with the messages a dialog leaves alone:
-// closing a dialog is its Cancel command.
-void default_dialog_processing(Runtime& rt, gui::Handle hwnd, uint16_t message, uint16_t wparam, uint32_t lparam) {
-  Ui& u = ui(rt);
-  switch (message) {
-    case gui::wm::CLOSE: {
-      const gui::Handle cancel = u.layer.child_by_id(hwnd, 2);
-      u.layer.post(hwnd, gui::wm::COMMAND, 2, gui::make_long(cancel, 0));
-      break;
-    }
-    case gui::wm::SYSCOMMAND:
-      if ((wparam & 0xFFF0) == gui::sc::CLOSE) u.layer.post(hwnd, gui::wm::CLOSE, 0, 0);
-      break;
-    case gui::wm::SYSKEYDOWN:
-      if (wparam == gui::vkey::F4 && (lparam & 0x20000000u)) u.layer.post(hwnd, gui::wm::SYSCOMMAND, gui::sc::CLOSE, 0);
-      break;
-    default: break;
-  }
-}
-
 int32_t dialog_proc(Runtime& rt, bool template_dialog, gui::Handle hwnd, uint16_t message, uint16_t wparam,
                     uint32_t lparam) {
   Ui& u = ui(rt);
@@ -132,13 +114,9 @@ int32_t dialog_proc(Runtime& rt, bool template_dialog, gui::Handle hwnd, uint16_
       if (wparam == 1) ev.timer_fired = true;
       break;
     case gui::wm::HSCROLL:
-    case gui::wm::VSCROLL:
-      ev.focus_window = u.layer.focus;
-      scroll_control(rt, wparam, lparam);
-      queue_key(rt, 255);
-      break;
+    case gui::wm::VSCROLL: scroll_message(rt, wparam, lparam); break;
     case gui::wm::PARENTNOTIFY: dialog_parent_notify(rt, wparam, lparam); break;
-    default: default_dialog_processing(rt, hwnd, message, wparam, lparam); break;
+    default: default_processing(rt, hwnd, message, wparam, lparam, true); break;
   }
   return 0;
 }

@@ -48,25 +48,6 @@ void command(Runtime& rt, uint16_t id, uint32_t lparam) {
   }
 }
 
-// What the system does with messages a window procedure leaves alone.
-void default_processing(Runtime& rt, gui::Handle hwnd, uint16_t message, uint16_t wparam, uint32_t lparam) {
-  Ui& u = ui(rt);
-  switch (message) {
-    case gui::wm::CLOSE:
-      // The dialog manager's default: closing a dialog-style window is its Cancel command.
-      if (u.options_bits & wopt::DIALOG_STYLE) u.layer.post(hwnd, gui::wm::COMMAND, 2, gui::make_long(u.layer.child_by_id(hwnd, 2), 0));
-      else u.layer.destroy_window(hwnd);
-      break;
-    case gui::wm::SYSCOMMAND:
-      if ((wparam & 0xFFF0) == gui::sc::CLOSE) u.layer.post(hwnd, gui::wm::CLOSE, 0, 0);
-      break;
-    case gui::wm::SYSKEYDOWN:
-      if (wparam == gui::vkey::F4 && (lparam & 0x20000000u)) u.layer.post(hwnd, gui::wm::SYSCOMMAND, gui::sc::CLOSE, 0);
-      break;
-    default: break;
-  }
-}
-
 // The dialog manager takes its keys for a dialog window, a template dialog
 // and the dialog-style main window.
 bool dialog_keys(Runtime& rt, const gui::Message& m) {
@@ -185,6 +166,25 @@ bool script_left(Runtime& rt) {
 
 }  // namespace
 
+void default_processing(Runtime& rt, gui::Handle hwnd, uint16_t message, uint16_t wparam, uint32_t lparam,
+                        bool dialog_manager) {
+  Ui& u = ui(rt);
+  switch (message) {
+    case gui::wm::CLOSE:
+      // The dialog manager's default: closing a dialog is its Cancel command.
+      if (dialog_manager) u.layer.post(hwnd, gui::wm::COMMAND, 2, gui::make_long(u.layer.child_by_id(hwnd, 2), 0));
+      else u.layer.destroy_window(hwnd);
+      break;
+    case gui::wm::SYSCOMMAND:
+      if ((wparam & 0xFFF0) == gui::sc::CLOSE) u.layer.post(hwnd, gui::wm::CLOSE, 0, 0);
+      break;
+    case gui::wm::SYSKEYDOWN:
+      if (wparam == gui::vkey::F4 && (lparam & 0x20000000u)) u.layer.post(hwnd, gui::wm::SYSCOMMAND, gui::sc::CLOSE, 0);
+      break;
+    default: break;
+  }
+}
+
 void check_interrupt(Runtime& rt) {
   // A termination signal ends the run whether Ctrl+C is switched off or not.
   const bool terminated = process::take_termination();
@@ -268,11 +268,7 @@ int32_t main_window_proc(void* ctx, gui::Handle hwnd, uint16_t message, uint16_t
       if (wparam == 1) ev.timer_fired = true;
       break;
     case gui::wm::HSCROLL:
-    case gui::wm::VSCROLL:
-      ev.focus_window = u.layer.focus;
-      scroll_control(rt, wparam, lparam);
-      queue_key(rt, 255);
-      break;
+    case gui::wm::VSCROLL: scroll_message(rt, wparam, lparam); break;
     case gui::wm::MOUSEMOVE: record_position(rt, lparam); break;
     case gui::wm::LBUTTONDOWN:
       record_position(rt, lparam);
@@ -316,7 +312,9 @@ int32_t main_window_proc(void* ctx, gui::Handle hwnd, uint16_t message, uint16_t
       ev.dde_partner = wparam;
       queue_key(rt, 255);
       break;
-    default: default_processing(rt, hwnd, message, wparam, lparam); break;
+    default:
+      default_processing(rt, hwnd, message, wparam, lparam, (u.options_bits & wopt::DIALOG_STYLE) != 0);
+      break;
   }
   return 0;
 }

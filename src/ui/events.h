@@ -23,6 +23,12 @@ void queue_key(Runtime& rt, int code);
 int32_t main_window_proc(void* ctx, gui::Handle hwnd, uint16_t message, uint16_t wparam, uint32_t lparam);
 
 // What a wait waits for (for scripts and diagnostics).
+// What the system does with messages a window procedure leaves alone:
+// closing (a window served by the dialog manager gets its Cancel command
+// instead of being destroyed), the close box and Alt+F4.
+void default_processing(Runtime& rt, gui::Handle hwnd, uint16_t message, uint16_t wparam, uint32_t lparam,
+                        bool dialog_manager);
+
 enum class WaitFor { KEY, VIRTUAL_KEY, BUTTON, EVENT, LINE, ACKNOWLEDGEMENT, POPUP_MENU, DIALOG };
 
 // Blocks until something may have changed: the next scripted step, the next
